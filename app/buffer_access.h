@@ -1,0 +1,21 @@
+// Direct access to a text buffer's bytes, which the toolkit keeps on the two
+// sides of a gap. Lets the search, the save and the loader work on the text
+// without copying it. Reads only; never changes the text.
+#pragma once
+
+class Fl_Text_Buffer;
+
+// The text as two contiguous runs: before the gap, then after it.
+struct BufferPieces {
+  const char *first;
+  int first_length;
+  const char *second;
+  int second_length;
+};
+BufferPieces buffer_pieces(const Fl_Text_Buffer *buffer);
+
+// Makes the buffer's next growth leave room for at least bytes more, so that a
+// long series of insertions (a file read in pieces) copies the text only once.
+// Returns the previous setting, to be given back to buffer_restore_growth.
+int buffer_reserve_growth(Fl_Text_Buffer *buffer, int bytes);
+void buffer_restore_growth(Fl_Text_Buffer *buffer, int previous);

@@ -1,0 +1,31 @@
+// The modal dialogs and the file chooser, in one place so that tests can answer them.
+//
+// Every question, alert, message, text input and file choice of the editor goes
+// through these functions. By default they show the toolkit's dialogs; a test
+// sets dialog_hooks to answer them instead. Messages are formatted here, and the
+// toolkit is handed the finished text as an argument, never as a format.
+#pragma once
+
+// What a test puts in place of the toolkit's dialogs. A null member means the
+// toolkit's own dialog.
+struct DialogHooks {
+  int (*choice)(const char *question, const char *b0, const char *b1, const char *b2);
+  const char *(*input)(const char *label, const char *preset); // null: cancelled
+  void (*alert)(const char *text);
+  void (*message)(const char *text);
+  const char *(*file)(const char *title, const char *pattern, const char *start); // null: cancelled
+};
+extern DialogHooks dialog_hooks;
+
+// fl_choice: returns 0, 1 or 2 for the buttons b0, b1, b2 (0 also when closed).
+int ask_choice(const char *question, const char *b0, const char *b1, const char *b2);
+
+// fl_input: the entered text (valid until the next call), or null when cancelled.
+const char *ask_input(const char *label, const char *preset);
+
+// fl_alert and fl_message with a printf-style format of the editor's own.
+void show_alert(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void show_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// fl_file_chooser with relative 0: the chosen path, or null when cancelled.
+const char *choose_file(const char *title, const char *pattern, const char *start);

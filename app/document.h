@@ -1,0 +1,57 @@
+// The one document that every view shows, and the File commands that act on it.
+//
+// The document is five globals, read and written directly by the commands of
+// every module; there is no document object. This module composes the window
+// title, keeps the modified flag current through changed_cb, asks before
+// unsaved text is dropped, and moves files between disk and textbuf. It knows
+// nothing of how the text is styled.
+#pragma once
+
+#include <limits.h>
+
+class Fl_Text_Buffer;
+class Fl_Widget;
+class Fl_Window;
+
+// Room for any path the system accepts; a longer one cannot be opened anyway.
+constexpr int FILENAME_SIZE = PATH_MAX;
+constexpr int TITLE_SIZE = 256;
+// Transfer size of every file read and write; each piece is one insertion.
+constexpr int FILE_PIECE = 0x20000;
+
+extern Fl_Text_Buffer *textbuf;      // the document's text; made once by main, never freed
+extern char filename[FILENAME_SIZE]; // file the document belongs to; empty while untitled
+extern int changed;            // 1 while there are unsaved edits; cleared by New, Open, a good save
+extern int loading;            // 1 exactly while load_file reads a file in
+extern char title[TITLE_SIZE]; // the title every view's label points to; written by set_title
+
+// Asks before unsaved text is dropped. Returns non-zero when the caller may go
+// on (nothing to save, saved, or discarded), 0 when it must abandon its command.
+int check_save();
+
+// Reads a file into the document: with pos -1 it replaces the whole text and
+// names the document after it; otherwise it inserts the file at pos. Failures
+// reach the user as the read-error alert.
+void load_file(const char *path, int pos);
+
+// Writes the whole text to path; on success the document is named path and
+// no longer modified. Failures reach the user as the write-error alert.
+void save_file(const char *path);
+
+// Composes title from filename and changed and makes it the window's label.
+void set_title(Fl_Window *window);
+
+// Modify callback of every view (the view is the argument): marks the document
+// modified on an edit outside a load and retitles the view.
+void changed_cb(int pos, int inserted, int deleted, int restyled, const char *deleted_text,
+                void *view);
+
+void new_cb(Fl_Widget *, void *);
+void open_cb(Fl_Widget *, void *);
+void insert_cb(Fl_Widget *, void *view);
+// Save File and Save File As take no arguments; the menu reaches them through
+// the two-argument forms, which ignore theirs.
+void save_cb();
+void saveas_cb();
+void save_cb(Fl_Widget *, void *);
+void saveas_cb(Fl_Widget *, void *);

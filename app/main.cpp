@@ -1,0 +1,25 @@
+// ced: a small editor for C and C++ files.
+//
+// One document (textbuf, in app/document) is shown in any number of views
+// (EditorWindow, app/views). Every view draws the text through the style buffer
+// (styling/style_buffer), which a C/C++ styler (styling/style_parse) keeps in step
+// with every edit. Commands are the *_cb functions named by the menu table
+// (app/menu); each gets the view it was chosen in. Start reading here, then
+// app/views.cpp and app/document.cpp.
+#include "app/document.h"
+#include "app/editor_window.h"
+#include "app/views.h"
+#include "styling/style_buffer.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Text_Buffer.H>
+
+int main(int argc, char **argv) {
+  textbuf = new Fl_Text_Buffer;
+  style_init();
+  EditorWindow *view = new_view();
+  // A count of 1: the toolkit parses none of its own options.
+  view->show(1, argv);
+  if (argc > 1) load_file(argv[1], -1);
+  return Fl::run();
+}

@@ -1,0 +1,54 @@
+#include "app/views.h"
+
+#include "app/document.h"
+#include "app/editor_window.h"
+#include "app/menu.h"
+#include "styling/style_buffer.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+#include <stdlib.h>
+
+int num_windows;
+
+EditorWindow *new_view() {
+  EditorWindow *view = new EditorWindow(660, 400, title);
+  view->begin();
+  Fl_Menu_Bar *menu = new Fl_Menu_Bar(0, 0, 660, 30);
+  menu->copy(menuitems, view);
+  view->text_editor = new Fl_Text_Editor(0, 30, 660, 370);
+  view->text_editor->buffer(textbuf);
+  view->text_editor->textfont(FL_COURIER);
+  style_show(view->text_editor);
+  view->end();
+  view->resizable(view->text_editor);
+  view->callback(close_cb, view);
+  // Newest first: changed_cb, then style_update, then the editor's own redraw.
+  style_watch(view->text_editor);
+  textbuf->add_modify_callback(changed_cb, view);
+  textbuf->call_modify_callbacks();
+  num_windows++;
+  return view;
+}
+
+void view_cb(Fl_Widget *, void *) { new_view()->show(); }
+
+void close_cb(Fl_Widget *, void *data) {
+  EditorWindow *view = static_cast<EditorWindow *>(data);
+  if (num_windows == 1 && !check_save()) return;
+  view->hide();
+  textbuf->remove_modify_callback(changed_cb, view);
+  style_unwatch(view->text_editor);
+  // The view's own menu or window may still be dispatching this call: the
+  // toolkit deletes it once that dispatch has returned.
+  Fl::delete_widget(view);
+  num_windows--;
+  if (num_windows == 0) exit(0);
+}
+
+void quit_cb(Fl_Widget *, void *) {
+  if (changed && !check_save()) return;
+  exit(0);
+}

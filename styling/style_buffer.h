@@ -1,0 +1,31 @@
+// The style buffer: one style letter for every byte of textbuf, kept equal to a
+// fresh parse of the whole text after every insertion and deletion, and the
+// table of display styles every view draws it through.
+#pragma once
+
+#include <FL/Fl_Text_Display.H>
+
+class Fl_Text_Buffer;
+class Fl_Text_Editor;
+
+constexpr int STYLE_COUNT = 7;
+extern Fl_Text_Buffer *stylebuf; // the letters; made by style_init, never freed
+extern const Fl_Text_Display::Style_Table_Entry
+    styletable[STYLE_COUNT]; // one row per letter, 'A' first
+
+// Builds stylebuf from the whole current text.
+void style_init();
+
+// Modify callback on textbuf, registered once per view with the view's text
+// editor as the argument.
+void style_update(int pos, int inserted, int deleted, int restyled, const char *deleted_text,
+                  void *editor);
+
+// Unfinished-style callback of every view: all text is always parsed, so it does nothing.
+void style_unfinished_cb(int, void *);
+
+// The styling hooks of a view: style_show draws the editor through stylebuf,
+// style_watch registers style_update for it, style_unwatch removes it.
+void style_show(Fl_Text_Editor *editor);
+void style_watch(Fl_Text_Editor *editor);
+void style_unwatch(Fl_Text_Editor *editor);

@@ -1,0 +1,22 @@
+// The C/C++ styler: turns a stretch of text into one style letter per byte.
+//
+//   'A' plain code      'B' line comment    'C' block comment   'D' string
+//   'E' directive line  'F' type word       'G' keyword or brace
+//
+// A pure function of the bytes, their number and the carried-in first letter
+// of the style array; keeps nothing between calls and knows nothing of buffers
+// or windows.
+#pragma once
+
+// Styles the length bytes of text (followed by a NUL, which may be read) into
+// style. style[0] on entry is the carried-in state, 'A' to 'G'. Writes exactly
+// length letters; a length of 0 or less writes nothing.
+void style_parse(const char *text, char *style, int length);
+
+// strcmp of the two words that a and b point at (each a const char **).
+int compare_keywords(const void *a, const void *b);
+
+constexpr int CODE_TYPES = 36;
+constexpr int CODE_KEYWORDS = 34;
+extern const char *const code_types[CODE_TYPES];       // in strcmp order
+extern const char *const code_keywords[CODE_KEYWORDS]; // in strcmp order

@@ -1,0 +1,170 @@
+#include "tests/support.h"
+
+#include "app/dialogs.h"
+#include "app/document.h"
+#include "app/editor_window.h"
+#include "app/views.h"
+#include "styling/style_buffer.h"
+#include "styling/style_parse.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+#include <fstream>
+#include <sstream>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+
+DialogScript script;
+
+namespace {
+
+std::vector<EditorWindow *> views;
+std::string input_answer; // storage for the text an input dialog returns
+std::string file_answer;  // storage for the path a chooser returns
+std::string temp_dir;
+
+int scripted_choice(const char *question, const char *, const char *, const char *) {
+  script.questions.push_back(question);
+  if (script.choices.empty()) {
+    ADD_FAILURE() << "unexpected question: " << question;
+    return 0;
+  }
+  int answer = script.choices.front();
+  script.choices.pop_front();
+  return answer;
+}
+
+const char *scripted_input(const char *label, const char *) {
+  script.input_labels.push_back(label);
+  if (script.inputs.empty()) {
+    ADD_FAILURE() << "unexpected input dialog: " << label;
+    return nullptr;
+  }
+  std::optional<std::string> answer = script.inputs.front();
+  script.inputs.pop_front();
+  if (!answer) return nullptr;
+  input_answer = *answer;
+  return input_answer.c_str();
+}
+
+void scripted_alert(const char *text) { script.alerts.push_back(text); }
+void scripted_message(const char *text) { script.messages.push_back(text); }
+
+const char *scripted_file(const char *title, const char *, const char *start) {
+  script.chooser_titles.push_back(title);
+  script.chooser_starts.push_back(start ? start : "");
+  if (script.files.empty()) {
+    ADD_FAILURE() << "unexpected file chooser: " << title;
+    return nullptr;
+  }
+  std::optional<std::string> answer = script.files.front();
+  script.files.pop_front();
+  if (!answer) return nullptr;
+  file_answer = *answer;
+  return file_answer.c_str();
+}
+
+void transcoding_warning(Fl_Text_Buffer *) { script.alerts.push_back("transcoded"); }
+
+} // namespace
+
+void set_document(const std::string &text) {
+  loading = 1; // keeps changed_cb from marking the document
+  textbuf->text(text.c_str());
+  loading = 0;
+  style_init();
+  filename[0] = '\0';
+  changed = 0;
+  textbuf->call_modify_callbacks();
+}
+
+std::string document_text() {
+  char *t = textbuf->text();
+  std::string s(t);
+  free(t);
+  return s;
+}
+
+std::string style_text() {
+  char *t = stylebuf->text();
+  std::string s(t);
+  free(t);
+  return s;
+}
+
+std::string fresh_parse(const std::string &text) {
+  std::string style(text.size() + 1, 'A');
+  style_parse(text.c_str(), &style[0], static_cast<int>(text.size()));
+  style.resize(text.size());
+  return style;
+}
+
+EditorWindow *open_view() {
+  EditorWindow *view = new_view();
+  views.push_back(view);
+  return view;
+}
+
+void close_view(EditorWindow *view) {
+  ASSERT_GT(num_windows, 1) << "closing the last view would end the process";
+  close_cb(nullptr, view);
+  views.erase(std::remove(views.begin(), views.end(), view), views.end());
+  Fl::do_widget_deletion();
+}
+
+std::vector<EditorWindow *> &open_views() { return views; }
+
+std::string temp_path(const std::string &name) {
+  if (temp_dir.empty()) {
+    char pattern[] = "/tmp/ced-test-XXXXXX";
+    temp_dir = mkdtemp(pattern);
+  }
+  return temp_dir + "/" + name;
+}
+
+std::string write_temp_file(const std::string &name, const std::string &bytes) {
+  std::string path = temp_path(name);
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+std::string read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void EditorTest::SetUp() {
+  if (!textbuf) {
+    textbuf = new Fl_Text_Buffer;
+    style_init();
+  }
+  textbuf->transcoding_warning_action = transcoding_warning;
+  script = DialogScript();
+  dialog_hooks = {scripted_choice, scripted_input, scripted_alert, scripted_message, scripted_file};
+  textbuf->unselect();
+  set_document("");
+}
+
+void EditorTest::TearDown() {
+  // Close every view the way Close View does; the last one without ending the process.
+  while (!views.empty()) {
+    EditorWindow *view = views.back();
+    views.pop_back();
+    view->hide();
+    textbuf->remove_modify_callback(changed_cb, view);
+    style_unwatch(view->text_editor);
+    delete view;
+    num_windows--;
+  }
+  Fl::do_widget_deletion();
+  EXPECT_EQ(num_windows, 0);
+  EXPECT_TRUE(script.choices.empty()) << "unused answers to questions";
+  EXPECT_TRUE(script.inputs.empty()) << "unused answers to input dialogs";
+  EXPECT_TRUE(script.files.empty()) << "unused answers to the file chooser";
+  dialog_hooks = DialogHooks();
+}

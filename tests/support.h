@@ -1,0 +1,60 @@
+// What every in-process test shares: a scripted stand-in for the dialogs and
+// the file chooser, and a fixture that starts each test on an empty, untitled
+// document with no views.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+class EditorWindow;
+
+// Answers for the dialogs, taken in order, and a record of what they were shown.
+// An answer the script lacks fails the test and counts as Cancel.
+struct DialogScript {
+  std::deque<int> choices;                       // 0 Cancel, 1 Save, 2 Discard
+  std::deque<std::optional<std::string>> inputs; // nullopt: Cancel
+  std::deque<std::optional<std::string>> files;  // nullopt: chooser cancelled
+  std::vector<std::string> questions;            // every fl_choice question
+  std::vector<std::string> input_labels;         // every fl_input label
+  std::vector<std::string> alerts;               // every fl_alert text, formatted
+  std::vector<std::string> messages;             // every fl_message text, formatted
+  std::vector<std::string> chooser_titles;       // every chooser title
+  std::vector<std::string> chooser_starts;       // the starting file of each
+};
+extern DialogScript script;
+
+// Sets textbuf's text without any notification reaching the views' flags:
+// the document ends up untitled and unmodified, styled from scratch.
+void set_document(const std::string &text);
+
+// The whole text of textbuf, or of stylebuf.
+std::string document_text();
+std::string style_text();
+
+// A fresh parse of the whole text, started in 'A'.
+std::string fresh_parse(const std::string &text);
+
+// Opens a view (not shown) that the fixture closes at the end of the test.
+EditorWindow *open_view();
+// Closes a view the way Close View does, without ending the process, and
+// deletes it at once.
+void close_view(EditorWindow *view);
+// Every view opened by open_view and not yet closed.
+std::vector<EditorWindow *> &open_views();
+
+// A file in a fresh temporary folder of the test; returns its path.
+std::string temp_path(const std::string &name);
+std::string write_temp_file(const std::string &name, const std::string &bytes);
+std::string read_file(const std::string &path);
+
+// Starts each test on an empty, untitled, unmodified document, the dialogs
+// scripted, no views; closes its views at the end.
+class EditorTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+};
