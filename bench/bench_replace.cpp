@@ -1,0 +1,4 @@
+#include "bench/support.h"
+#include <benchmark/benchmark.h>
+
+BENCHMARK_MAIN();

@@ -1,0 +1,2 @@
+// Shared by the benchmarks.
+#include "bench/support.h"
