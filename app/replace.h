@@ -1,5 +1,7 @@
 // Each view's Replace dialog: building it into a new view, and its commands.
-// Replace Next and Replace All use the search rule shared with Find.
+// Replace Next and Replace All use the search rule shared with Find and act on
+// the shared textbuf from the view's insert position; the dialog's two fields
+// are read afresh by every command and never written by the program.
 #pragma once
 
 class EditorWindow;
@@ -8,6 +10,17 @@ class Fl_Widget;
 // Builds the view's hidden, non-modal Replace dialog into its repl_* fields.
 // Leaves no group open for new widgets.
 void replace_dialog_build(EditorWindow *view);
+
+// Replaces the first occurrence of the "Find:" text at or after the view's
+// insert position by the "Replace:" text, leaving the replacement selected and
+// the insert position after it. Returns 1 when it replaced one, else 0 (having
+// shown the dialog for an empty "Find:" field, or alerted that nothing matched).
+int replace_next(EditorWindow *view);
+
+// Replaces every occurrence in the document, left to right from the start, and
+// reports the count in a message, or alerts that nothing matched. Returns the
+// count (0 also for an empty "Find:" field, which only shows the dialog).
+int replace_all(EditorWindow *view);
 
 void replace_cb(Fl_Widget *, void *view);
 void replace2_cb(Fl_Widget *, void *view);
