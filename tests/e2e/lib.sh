@@ -1,0 +1,504 @@
+# End-to-end harness: drives the real ced binary under an X server of its own.
+#
+# A scenario is a bash script tests/e2e/NAME.sh that sources this file first:
+#
+#     #!/usr/bin/env bash
+#     # Ctrl+S writes what was typed.
+#     . "$(dirname "$0")/lib.sh"
+#     make_file "$E2E_TMP/a.c" ''
+#     ced_start "$E2E_TMP/a.c"
+#     wait_window a.c; focus "$WIN"
+#     type_text $'int x;\n'
+#     keys ctrl+s
+#     wait_file "$E2E_TMP/a.c" $'int x;\n'
+#
+# CTest runs it as `bash NAME.sh CED_BINARY WM_CLOSE_HELPER` (the CED and
+# E2E_WM_CLOSE variables serve when the arguments are absent). Sourcing this
+# file starts a private Xvfb (DISPLAY is exported), makes a fresh HOME and a
+# temporary folder, and arranges that on exit the editor, the clipboard server
+# and the X server are stopped and the folder removed (kept when E2E_KEEP=1).
+# Each scenario thus owns its display, and scenarios run in parallel.
+#
+# Every wait is bounded by E2E_TIMEOUT seconds (default 5). Any failed check
+# calls `fail`, which prints the message, the editor's visible windows and its
+# output, and ends the scenario with status 1 (from a $(...) too). The ERR trap
+# reports any other failing command with its line. The editor's stdout and
+# stderr go to $E2E_TMP/ced.log; its working directory is $E2E_TMP.
+#
+# Variables
+#   E2E_TMP            the scenario's temporary folder (also HOME is inside it)
+#   CED_PID            the running editor's process id (set by ced_start)
+#   WIN, DIALOG        set by wait_window and wait_dialog
+#
+# The program
+#   ced_start [ARG...]         starts ced with the arguments; sets CED_PID
+#   wait_exit [STATUS]         waits for ced to end; checks its exit status (default 0)
+#   expect_running             fails when ced has ended
+#
+# Windows (ids are decimal X window ids of ced's visible windows)
+#   ced_windows                ids of all visible windows, one a line
+#   window_title W             the title of window W
+#   is_modal W                 true when W has _NET_WM_STATE_MODAL (dialogs, file chooser)
+#   ced_titles                 titles of the visible non-modal windows (views, Replace
+#                              dialogs), sorted, one a line
+#   expect_titles [T...]       waits until ced_titles is exactly the given titles (any order);
+#                              no titles: no such window at all
+#   wait_window TITLE          waits for a visible window titled TITLE; sets WIN
+#   windows_titled TITLE       ids of the visible windows titled TITLE
+#   wait_gone W                waits until window W is no longer visible
+#   focus W                    gives W the X focus and raises it (keys go to the focus)
+#   wm_close W                 asks W to close as a window manager's close button does
+#
+# Keys and text (to the focused window)
+#   keys KEY...                xdotool key names: ctrl+s, alt+v, Escape, Return, shift+Tab
+#   type_text TEXT             types ASCII TEXT; each newline is sent as Return
+#
+# Dialogs
+#   wait_dialog                waits for a modal dialog (empty title); sets DIALOG, focuses it
+#   expect_no_dialog           fails when a modal dialog is showing
+#   answer_choice N            answers the three-button question with button N (0, 1, 2 as
+#                              passed to the question: for the unsaved-changes question
+#                              0 "Cancel", 1 "Save", 2 "Discard"); waits until it is gone
+#   dismiss_alert              closes an alert or message with Return
+#   answer_input TEXT          replaces the input dialog's text with TEXT and presses Return
+#   cancel_input               closes the input dialog with Escape
+#   choose_path TITLE PATH     in the file chooser titled TITLE ("Open File?", "Save File
+#                              As?", "Insert File?"), enters PATH as a user would (through
+#                              the clipboard: typed slashes make the chooser rewrite its
+#                              field) and accepts it; waits until the chooser is gone
+#   cancel_chooser TITLE       closes that chooser with Escape
+#
+# Clipboard (CLIPBOARD selection)
+#   clip_set TEXT              owns the clipboard with TEXT until someone else takes it
+#   clip_get                   prints the clipboard's text (nothing when unowned)
+#   wait_clip TEXT             waits until the clipboard holds exactly TEXT
+#
+# Files
+#   make_file PATH CONTENT     writes CONTENT (exact bytes, printf '%s') to PATH
+#   wait_file PATH CONTENT     waits until PATH holds exactly CONTENT
+#   expect_file PATH CONTENT   checks now that PATH holds exactly CONTENT
+#
+# Screenshots (PPM files; coordinates are relative to the window)
+#   screenshot W FILE          raises W and grabs it until two grabs in a row agree
+#   pixel FILE X Y             prints the colour at X,Y as R,G,B (0-255)
+#   count_colour FILE R,G,B [WxH+X+Y]
+#                              prints how many pixels (of the region) have that colour
+
+set -eEuo pipefail
+
+E2E_CED=${1:-${CED:-}}
+E2E_WM_CLOSE=${2:-${E2E_WM_CLOSE:-}}
+E2E_TIMEOUT=${E2E_TIMEOUT:-5}
+E2E_NAME=$(basename "$0" .sh)
+E2E_MAIN=$$
+CED_PID=
+WIN=
+DIALOG=
+E2E_CLIP_PID=
+E2E_FAILED=0
+
+# Prints the message with what the editor showed and said, and ends the scenario.
+fail() {
+  # Only the first failure is reported; a $(...) that fails also stops the scenario.
+  if [ "$BASH_SUBSHELL" -gt 0 ]; then
+    echo "FAIL ($E2E_NAME): $*" >&2
+    kill -USR1 "$E2E_MAIN"
+    exit 1
+  fi
+  [ "$E2E_FAILED" -eq 1 ] && exit 1
+  E2E_FAILED=1
+  echo "FAIL ($E2E_NAME): $*" >&2
+  e2e_report >&2
+  exit 1
+}
+
+# What the scenario's failure message is followed by.
+e2e_report() {
+  local w
+  if [ -n "$CED_PID" ] && [ -n "${DISPLAY:-}" ]; then
+    echo "visible windows of ced:"
+    for w in $(ced_windows); do
+      echo "  $w '$(window_title "$w")'$(is_modal "$w" && echo ' (modal)')"
+    done
+  fi
+  if [ -s "$E2E_TMP/ced.log" ]; then
+    echo "ced output:"
+    sed 's/^/  /' "$E2E_TMP/ced.log" | tail -n 40
+  fi
+  [ "${E2E_KEEP:-0}" = 1 ] && echo "kept $E2E_TMP"
+  return 0
+}
+
+e2e_cleanup() {
+  local status=$?
+  trap - ERR
+  set +e
+  if [ -n "$CED_PID" ] && [ ! -e "$E2E_TMP/ced.status" ]; then
+    kill "$CED_PID" 2>/dev/null
+    e2e_poll_quietly 2 test -e "$E2E_TMP/ced.status" || kill -KILL "$CED_PID" 2>/dev/null
+  fi
+  [ -n "$E2E_CLIP_PID" ] && kill "$E2E_CLIP_PID" 2>/dev/null
+  stop_xserver
+  if [ "${E2E_KEEP:-0}" != 1 ]; then rm -rf "$E2E_TMP"; fi
+  [ "$status" -eq 0 ] && echo "PASS ($E2E_NAME)"
+  exit "$status"
+}
+
+# The time in milliseconds, for bounded waits.
+e2e_now() {
+  local t=${EPOCHREALTIME/[.,]/}
+  echo $((t / 1000))
+}
+
+# Runs the command until it succeeds, for at most SECONDS; returns its last status.
+e2e_poll_quietly() {
+  local seconds=$1
+  shift
+  local deadline=$(($(e2e_now) + seconds * 1000))
+  while true; do
+    "$@" && return 0
+    [ "$(e2e_now)" -ge "$deadline" ] && return 1
+    sleep 0.03
+  done
+}
+
+# Like e2e_poll_quietly with E2E_TIMEOUT, but stops at once when ced has ended
+# (unless the wait is for that).
+e2e_poll() {
+  local deadline=$(($(e2e_now) + E2E_TIMEOUT * 1000))
+  while true; do
+    "$@" && return 0
+    if [ -n "$CED_PID" ] && [ -e "$E2E_TMP/ced.status" ]; then
+      "$@" && return 0
+      fail "ced exited with status $(cat "$E2E_TMP/ced.status") while waiting for: $*"
+    fi
+    [ "$(e2e_now)" -ge "$deadline" ] && return 1
+    sleep 0.03
+  done
+}
+
+# Shows a byte string readably in failure messages.
+e2e_quote() {
+  local q
+  printf -v q '%q' "$1"
+  echo "$q"
+}
+
+# ---- set-up -----------------------------------------------------------------
+
+[ -n "$E2E_CED" ] && [ -x "$E2E_CED" ] || {
+  echo "FAIL ($E2E_NAME): usage: $0 CED_BINARY WM_CLOSE_HELPER (no ced binary at '$E2E_CED')" >&2
+  exit 1
+}
+for tool in Xvfb xdotool xprop xclip import convert; do
+  command -v "$tool" >/dev/null || {
+    echo "FAIL ($E2E_NAME): $tool is not installed" >&2
+    exit 1
+  }
+done
+
+# shellcheck source=../../scripts/common.sh
+. "$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)/common.sh"
+
+E2E_TMP=$(mktemp -d "/tmp/ced-e2e-$E2E_NAME-XXXXXX")
+trap e2e_cleanup EXIT
+# A failure inside a $(...) signals the scenario's own shell.
+trap 'E2E_FAILED=1; e2e_report >&2; exit 1' USR1
+trap 'exit 1' TERM INT
+trap 'fail "command failed (status $?) at line $LINENO: $BASH_COMMAND"' ERR
+export HOME="$E2E_TMP/home"
+mkdir -p "$HOME"
+export LC_ALL=C.UTF-8
+unset XAUTHORITY
+start_xserver || fail "could not start Xvfb"
+
+# ---- the program ------------------------------------------------------------
+
+ced_start() {
+  rm -f "$E2E_TMP/ced.status" "$E2E_TMP/ced.pid"
+  # The subshell waits for ced and records its exit status, so that a wait with
+  # a bound can be made on a file rather than on a child of another shell.
+  (
+    trap - ERR EXIT USR1 TERM INT
+    cd "$E2E_TMP"
+    "$E2E_CED" "$@" </dev/null >>"$E2E_TMP/ced.log" 2>&1 &
+    echo $! >"$E2E_TMP/ced.pid"
+    status=0
+    wait $! || status=$?
+    echo "$status" >"$E2E_TMP/ced.status.new"
+    mv "$E2E_TMP/ced.status.new" "$E2E_TMP/ced.status"
+  ) &
+  e2e_poll_quietly "$E2E_TIMEOUT" test -s "$E2E_TMP/ced.pid" || fail "ced did not start"
+  CED_PID=$(cat "$E2E_TMP/ced.pid")
+}
+
+wait_exit() {
+  local expected=${1:-0}
+  [ -n "$CED_PID" ] || fail "wait_exit: ced was not started"
+  e2e_poll_quietly "$E2E_TIMEOUT" test -e "$E2E_TMP/ced.status" ||
+    fail "expected ced to exit with status $expected, but it is still running after ${E2E_TIMEOUT}s"
+  local got
+  got=$(cat "$E2E_TMP/ced.status")
+  [ "$got" = "$expected" ] || fail "expected ced to exit with status $expected, got $got"
+}
+
+expect_running() {
+  [ -n "$CED_PID" ] || fail "expect_running: ced was not started"
+  [ ! -e "$E2E_TMP/ced.status" ] || fail "expected ced to be running, but it exited with status $(cat "$E2E_TMP/ced.status")"
+}
+
+# ---- windows ----------------------------------------------------------------
+
+ced_windows() {
+  [ -n "$CED_PID" ] || return 0
+  xdotool search --onlyvisible --pid "$CED_PID" 2>/dev/null || true
+}
+
+window_title() {
+  xdotool getwindowname "$1" 2>/dev/null || true
+}
+
+is_modal() {
+  xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_MODAL
+}
+
+ced_titles() {
+  local w
+  for w in $(ced_windows); do
+    is_modal "$w" || window_title "$w"
+  done | LC_ALL=C sort
+}
+
+# Titles as one line for messages: ['a.c', 'a.c'].
+e2e_title_list() {
+  local out='' t
+  while IFS= read -r t; do out+="${out:+, }'$t'"; done
+  echo "[$out]"
+}
+
+e2e_titles_are() {
+  [ "$(ced_titles)" = "$1" ]
+}
+
+expect_titles() {
+  local want
+  want=$(if [ $# -gt 0 ]; then printf '%s\n' "$@"; fi | LC_ALL=C sort)
+  e2e_poll e2e_titles_are "$want" ||
+    fail "expected titles $(e2e_title_list <<<"$want"), got $(ced_titles | e2e_title_list)"
+}
+
+windows_titled() {
+  local w
+  for w in $(ced_windows); do
+    [ "$(window_title "$w")" = "$1" ] && echo "$w"
+  done
+  return 0
+}
+
+e2e_find_window() {
+  WIN=$(windows_titled "$1" | head -n 1)
+  [ -n "$WIN" ]
+}
+
+wait_window() {
+  e2e_poll e2e_find_window "$1" ||
+    fail "expected a window titled '$1', got $(ced_titles | e2e_title_list)"
+}
+
+e2e_not_visible() {
+  ! ced_windows | grep -qx "$1"
+}
+
+wait_gone() {
+  e2e_poll_quietly "$E2E_TIMEOUT" e2e_not_visible "$1" ||
+    fail "window $1 '$(window_title "$1")' is still showing after ${E2E_TIMEOUT}s"
+}
+
+focus() {
+  xdotool windowraise "$1" windowfocus --sync "$1" >/dev/null 2>&1 ||
+    fail "could not focus window $1"
+}
+
+wm_close() {
+  [ -x "$E2E_WM_CLOSE" ] || fail "no wm_close helper at '$E2E_WM_CLOSE'"
+  "$E2E_WM_CLOSE" "$1" || fail "could not send WM_DELETE_WINDOW to window $1"
+}
+
+# ---- keys -------------------------------------------------------------------
+
+keys() {
+  xdotool key --delay 30 "$@" || fail "xdotool could not send keys: $*"
+}
+
+type_text() {
+  local rest=$1 line
+  while [ -n "$rest" ]; do
+    line=${rest%%$'\n'*}
+    [ -n "$line" ] && { xdotool type --delay 20 -- "$line" || fail "xdotool could not type '$line'"; }
+    [ "$line" = "$rest" ] && break
+    keys Return
+    rest=${rest#*$'\n'}
+  done
+}
+
+# ---- dialogs ----------------------------------------------------------------
+
+e2e_find_dialog() {
+  local w
+  for w in $(ced_windows); do
+    if [ -z "$(window_title "$w")" ] && is_modal "$w"; then
+      DIALOG=$w
+      return 0
+    fi
+  done
+  return 1
+}
+
+wait_dialog() {
+  e2e_poll e2e_find_dialog ||
+    fail "expected a dialog, got windows $(ced_titles | e2e_title_list)"
+  focus "$DIALOG"
+}
+
+expect_no_dialog() {
+  ! e2e_find_dialog || fail "expected no dialog, but one is showing"
+}
+
+# The dialog may be hidden and shown again for the next question under the
+# same id, so "gone" is checked right after the answer.
+e2e_answer() {
+  wait_dialog
+  keys "$@"
+  wait_gone "$DIALOG"
+}
+
+answer_choice() {
+  case $1 in
+    0) e2e_answer Escape ;;
+    1) e2e_answer Return ;;
+    2) e2e_answer shift+Tab space ;;
+    *) fail "answer_choice: no button $1" ;;
+  esac
+}
+
+dismiss_alert() {
+  e2e_answer Return
+}
+
+answer_input() {
+  wait_dialog
+  keys ctrl+a BackSpace
+  type_text "$1"
+  keys Return
+  wait_gone "$DIALOG"
+}
+
+cancel_input() {
+  e2e_answer Escape
+}
+
+choose_path() {
+  wait_window "$1"
+  local chooser=$WIN
+  focus "$chooser"
+  clip_set "$2"
+  keys ctrl+a ctrl+v Return
+  wait_gone "$chooser"
+}
+
+cancel_chooser() {
+  wait_window "$1"
+  local chooser=$WIN
+  focus "$chooser"
+  keys Escape
+  wait_gone "$chooser"
+}
+
+# ---- clipboard --------------------------------------------------------------
+
+clip_set() {
+  [ -n "$E2E_CLIP_PID" ] && kill "$E2E_CLIP_PID" 2>/dev/null
+  printf '%s' "$1" >"$E2E_TMP/clip.set"
+  xclip -quiet -selection clipboard -i "$E2E_TMP/clip.set" >/dev/null 2>&1 &
+  E2E_CLIP_PID=$!
+  wait_clip "$1"
+}
+
+clip_get() {
+  xclip -selection clipboard -o -t UTF8_STRING 2>/dev/null || true
+}
+
+e2e_clip_is() {
+  clip_get >"$E2E_TMP/clip.got"
+  cmp -s "$E2E_TMP/clip.got" "$1"
+}
+
+wait_clip() {
+  printf '%s' "$1" >"$E2E_TMP/clip.want"
+  e2e_poll e2e_clip_is "$E2E_TMP/clip.want" ||
+    fail "expected the clipboard to hold $(e2e_quote "$1"), got $(e2e_file_shown "$E2E_TMP/clip.got")"
+}
+
+# ---- files ------------------------------------------------------------------
+
+make_file() {
+  mkdir -p "$(dirname "$1")"
+  printf '%s' "$2" >"$1"
+}
+
+e2e_file_is() {
+  [ -f "$1" ] && cmp -s "$1" "$2"
+}
+
+# The file's bytes for a failure message, trailing newlines included.
+e2e_file_shown() {
+  if [ ! -e "$1" ]; then
+    echo "no file"
+  else
+    local bytes
+    bytes=$(cat "$1"; echo .)
+    e2e_quote "${bytes%.}"
+  fi
+}
+
+wait_file() {
+  local want="$E2E_TMP/file.want"
+  printf '%s' "$2" >"$want"
+  e2e_poll e2e_file_is "$1" "$want" ||
+    fail "file $1: expected $(e2e_quote "$2"), got $(e2e_file_shown "$1")"
+}
+
+expect_file() {
+  local want="$E2E_TMP/file.want"
+  printf '%s' "$2" >"$want"
+  e2e_file_is "$1" "$want" ||
+    fail "file $1: expected $(e2e_quote "$2"), got $(e2e_file_shown "$1")"
+}
+
+# ---- screenshots ------------------------------------------------------------
+
+e2e_grab_settled() {
+  import -silent -window "$1" "ppm:$2" 2>/dev/null || return 1
+  cmp -s "$2" "$2.last" && return 0
+  mv "$2" "$2.last"
+  return 1
+}
+
+screenshot() {
+  focus "$1"
+  rm -f "$2.last"
+  e2e_poll e2e_grab_settled "$1" "$2" || fail "could not take a steady screenshot of window $1"
+  rm -f "$2.last"
+}
+
+pixel() {
+  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null |
+    sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p' | tr -d ' '
+}
+
+count_colour() {
+  local crop=()
+  [ $# -ge 3 ] && crop=(-crop "$3" +repage)
+  convert "$1" "${crop[@]}" -depth 8 -format %c histogram:info:- 2>/dev/null |
+    tr -d ' ' | awk -F: -v c="($2)" 'index($2, c) == 1 { n += $1 } END { print n + 0 }'
+}
