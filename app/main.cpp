@@ -8,6 +8,7 @@
 // app/views.cpp and app/document.cpp.
 #include "app/document.h"
 #include "app/editor_window.h"
+#include "app/text_drawing.h"
 #include "app/views.h"
 #include "styling/style_buffer.h"
 
@@ -15,6 +16,8 @@
 #include <FL/Fl_Text_Buffer.H>
 
 int main(int argc, char **argv) {
+  // Before any window draws: long lines must never reach the X server whole.
+  text_drawing_install();
   textbuf = new Fl_Text_Buffer;
   style_init();
   EditorWindow *view = new_view();
