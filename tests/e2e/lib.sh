@@ -54,6 +54,8 @@
 #   type_text TEXT             types ASCII TEXT; each newline is sent as Return
 #
 # Dialogs
+#   (The answering functions below give the focus back afterwards to the window
+#   that had it, as a window manager would; after wait_dialog, call focus yourself.)
 #   wait_dialog                waits for a modal dialog (empty title); sets DIALOG, focuses it
 #   expect_no_dialog           fails when a modal dialog is showing
 #   answer_choice N            answers the three-button question with button N (0, 1, 2 as
@@ -354,9 +356,26 @@ e2e_find_dialog() {
   return 1
 }
 
+# The window that had the focus before a dialog or chooser took it. Without a
+# window manager the focus does not go back by itself when the dialog closes,
+# so the answering functions give it back, as a window manager would.
+E2E_PREVIOUS_FOCUS=
+
+e2e_remember_focus() {
+  E2E_PREVIOUS_FOCUS=$(xdotool getwindowfocus 2>/dev/null || true)
+}
+
+e2e_refocus() {
+  if [ -n "$E2E_PREVIOUS_FOCUS" ] && ced_windows | grep -qx "$E2E_PREVIOUS_FOCUS"; then
+    focus "$E2E_PREVIOUS_FOCUS"
+  fi
+  E2E_PREVIOUS_FOCUS=
+}
+
 wait_dialog() {
   e2e_poll e2e_find_dialog ||
     fail "expected a dialog, got windows $(ced_titles | e2e_title_list)"
+  e2e_remember_focus
   focus "$DIALOG"
 }
 
@@ -370,6 +389,7 @@ e2e_answer() {
   wait_dialog
   keys "$@"
   wait_gone "$DIALOG"
+  e2e_refocus
 }
 
 answer_choice() {
@@ -391,6 +411,7 @@ answer_input() {
   type_text "$1"
   keys Return
   wait_gone "$DIALOG"
+  e2e_refocus
 }
 
 cancel_input() {
@@ -400,18 +421,22 @@ cancel_input() {
 choose_path() {
   wait_window "$1"
   local chooser=$WIN
+  e2e_remember_focus
   focus "$chooser"
   clip_set "$2"
   keys ctrl+a ctrl+v Return
   wait_gone "$chooser"
+  e2e_refocus
 }
 
 cancel_chooser() {
   wait_window "$1"
   local chooser=$WIN
+  e2e_remember_focus
   focus "$chooser"
   keys Escape
   wait_gone "$chooser"
+  e2e_refocus
 }
 
 # ---- clipboard --------------------------------------------------------------
