@@ -15,12 +15,24 @@
 
 namespace {
 
+// The toolkit keeps the notification with explicit arguments protected; a
+// derived class may name it, and the pointer works on any Fl_Text_Buffer.
+struct Notify : Fl_Text_Buffer {
+  static constexpr void (Fl_Text_Buffer::*modified)(int, int, int, int, const char *) const =
+      &Notify::call_modify_callbacks;
+};
+
 // Replaces the n bytes at p by the text with: the occurrence is selected and
 // the selection deleted, then with is inserted (reported even when empty).
 void replace_at(int p, int n, const char *with) {
   textbuf->select(p, p + n);
   textbuf->remove_selection();
-  textbuf->insert(p, with);
+  // The toolkit reports nothing for an empty insertion, yet every modify
+  // callback is owed one insertion after each deletion.
+  if (*with)
+    textbuf->insert(p, with);
+  else
+    (textbuf->*Notify::modified)(p, 0, 0, 0, nullptr);
 }
 
 } // namespace

@@ -1,1 +1,395 @@
+// Replace Next and Replace All on the shared document, and the Replace dialog
+// each view owns.
 #include "tests/support.h"
+
+#include "app/dialogs.h"
+#include "app/document.h"
+#include "app/editor_window.h"
+#include "app/replace.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Return_Button.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+#include <FL/Fl_Window.H>
+
+namespace {
+
+// One view on text, its dialog filled in and its insert position at start.
+EditorWindow *view_on(const std::string &text, const char *find, const char *with, int start) {
+  set_document(text);
+  EditorWindow *view = open_view();
+  view->repl_find_input->value(find);
+  view->repl_with_input->value(with);
+  view->text_editor->insert_position(start);
+  return view;
+}
+
+struct Selection {
+  int selected, start, end;
+  bool operator==(const Selection &o) const {
+    return selected == o.selected && (!selected || (start == o.start && end == o.end));
+  }
+};
+
+Selection selection() {
+  Selection s{0, 0, 0};
+  s.selected = textbuf->selection_position(&s.start, &s.end);
+  return s;
+}
+
+std::ostream &operator<<(std::ostream &out, const Selection &s) {
+  if (!s.selected) return out << "nothing selected";
+  return out << "selected " << s.start << ".." << s.end;
+}
+
+struct AllCase {
+  const char *what;
+  std::string text;
+  const char *find;
+  const char *with;
+  int start; // insert position before the command
+  std::string result;
+  int count;
+  int end; // insert position after it
+};
+
+const AllCase all_cases[] = {
+    {"replacement holding the key", "aaa", "a", "aa", 0, "aaaaaa", 3, 6},
+    {"key formed again after a deletion", "aabb", "ab", "", 0, "ab", 1, 1},
+    {"empty replacement deletes", "axbxc", "x", "", 0, "abc", 2, 2},
+    {"letters of any case, replaced as typed", "FOO Foo fOo foo", "foo", "bar", 0,
+     "bar bar bar bar", 4, 15},
+    {"occurrence at the very end", "int x", "x", "yy", 0, "int yy", 1, 6},
+    {"occurrences before the insert position", "cat cat cat", "cat", "dog", 9, "dog dog dog", 3,
+     11},
+    {"overlapping occurrences, first one only", "aaa", "aa", "b", 0, "ba", 1, 1},
+    {"high bytes match only themselves", "\xE9\xC9\xE9\xC3\xA9", "\xE9", "e", 0,
+     "e\xC9"
+     "e\xC3\xA9",
+     2, 3},
+    {"a UTF-8 letter does not match its capital", "\xC3\xA9\xC3\x89", "\xC3\xA9", "E", 4,
+     "E\xC3\x89", 1, 1},
+    {"line breaks in key and replacement", "a\nb\na\nb", "a\nb", "1\n2\n3", 0, "1\n2\n3\n1\n2\n3",
+     2, 11},
+};
+
+class ReplaceAll : public EditorTest, public ::testing::WithParamInterface<AllCase> {};
+
+TEST_P(ReplaceAll, ReplacesEveryOccurrenceAndCountsThem) {
+  const AllCase &c = GetParam();
+  EditorWindow *view = view_on(c.text, c.find, c.with, c.start);
+  EXPECT_EQ(replace_all(view), c.count);
+  EXPECT_EQ(document_text(), c.result);
+  EXPECT_EQ(view->text_editor->insert_position(), c.end);
+  EXPECT_EQ(selection(), (Selection{0, 0, 0}));
+  ASSERT_EQ(script.messages.size(), 1u);
+  EXPECT_EQ(script.messages[0], "Replaced " + std::to_string(c.count) + " occurrences.");
+  EXPECT_TRUE(script.alerts.empty());
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(style_text(), fresh_parse(c.result));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceAll, ::testing::ValuesIn(all_cases),
+                         [](const ::testing::TestParamInfo<AllCase> &info) {
+                           std::string name;
+                           for (const char *c = info.param.what; *c; c++)
+                             if (isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+struct NextCase {
+  const char *what;
+  std::string text;
+  const char *find;
+  const char *with;
+  int start;
+  std::string result;
+  Selection selected;
+  int end;
+};
+
+const NextCase next_cases[] = {
+    {"first occurrence after the insert position",
+     "one two two",
+     "two",
+     "2",
+     0,
+     "one 2 two",
+     {1, 4, 5},
+     5},
+    {"insert position directly before an occurrence",
+     "ab ab",
+     "ab",
+     "xyz",
+     3,
+     "ab xyz",
+     {1, 3, 6},
+     6},
+    {"insert position inside an occurrence skips it", "ab ab", "ab", "x", 1, "ab x", {1, 3, 4}, 4},
+    {"empty replacement deletes, nothing selected", "abcabc", "b", "", 2, "abcac", {0, 0, 0}, 4},
+    {"capitals replaced as typed", "x FOO", "foo", "bar", 0, "x bar", {1, 2, 5}, 5},
+    {"occurrence at the very end", "a;", ";", "}", 0, "a}", {1, 1, 2}, 2},
+};
+
+class ReplaceNext : public EditorTest, public ::testing::WithParamInterface<NextCase> {};
+
+TEST_P(ReplaceNext, ReplacesOneAndSelectsTheReplacement) {
+  const NextCase &c = GetParam();
+  EditorWindow *view = view_on(c.text, c.find, c.with, c.start);
+  EXPECT_EQ(replace_next(view), 1);
+  EXPECT_EQ(document_text(), c.result);
+  EXPECT_EQ(selection(), c.selected);
+  EXPECT_EQ(view->text_editor->insert_position(), c.end);
+  EXPECT_TRUE(script.alerts.empty());
+  EXPECT_TRUE(script.messages.empty());
+  EXPECT_EQ(style_text(), fresh_parse(c.result));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceNext, ::testing::ValuesIn(next_cases),
+                         [](const ::testing::TestParamInfo<NextCase> &info) {
+                           std::string name;
+                           for (const char *c = info.param.what; *c; c++)
+                             if (isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+using ReplaceTest = EditorTest;
+
+TEST_F(ReplaceTest, ReplaceAgainContinuesAfterTheReplacement) {
+  EditorWindow *view = view_on("aaa", "a", "aa", 0);
+  replace2_cb(nullptr, view);
+  replace2_cb(nullptr, view);
+  EXPECT_EQ(document_text(), "aaaaa");
+  EXPECT_EQ(selection(), (Selection{1, 2, 4}));
+  EXPECT_EQ(view->text_editor->insert_position(), 4);
+}
+
+TEST_F(ReplaceTest, ReplaceNextAfterFindReplacesTheNextOccurrence) {
+  // Find leaves the occurrence selected and the insert position at its end.
+  EditorWindow *view = view_on("cat cat", "cat", "dog", 0);
+  textbuf->select(0, 3);
+  view->text_editor->insert_position(3);
+  EXPECT_EQ(replace_next(view), 1);
+  EXPECT_EQ(document_text(), "cat dog");
+  EXPECT_EQ(selection(), (Selection{1, 4, 7}));
+}
+
+TEST_F(ReplaceTest, EmptyFindFieldShowsTheDialogAndChangesNothing) {
+  for (auto command : {replace2_cb, replall_cb}) {
+    SCOPED_TRACE(command == replace2_cb ? "Replace Next" : "Replace All");
+    EditorWindow *view = view_on("abc abc", "", "x", 2);
+    textbuf->select(4, 6);
+    command(nullptr, view);
+    EXPECT_TRUE(view->repl_window->shown());
+    EXPECT_TRUE(view->repl_window->visible());
+    EXPECT_EQ(document_text(), "abc abc");
+    EXPECT_EQ(selection(), (Selection{1, 4, 6}));
+    EXPECT_EQ(view->text_editor->insert_position(), 2);
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(script.alerts.empty());
+    EXPECT_TRUE(script.messages.empty());
+    close_view(open_view()); // keeps a second view so the first may be closed
+    view->repl_window->hide();
+  }
+}
+
+TEST_F(ReplaceTest, NoOccurrenceHidesTheDialogAndAlerts) {
+  struct Case {
+    const char *what;
+    void (*command)(Fl_Widget *, void *);
+    int end;
+  };
+  for (const Case &c : {Case{"Replace Next", replace2_cb, 5}, Case{"Replace All", replall_cb, 0}}) {
+    SCOPED_TRACE(c.what);
+    script = DialogScript();
+    // A field holding conversions must reach the alert as plain text.
+    EditorWindow *view = view_on("abc abc", "%s%d", "x", 5);
+    textbuf->select(1, 2);
+    view->repl_window->show();
+    c.command(nullptr, view);
+    EXPECT_FALSE(view->repl_window->visible());
+    ASSERT_EQ(script.alerts.size(), 1u);
+    EXPECT_EQ(script.alerts[0], "No occurrences of '%s%d' found!");
+    EXPECT_TRUE(script.messages.empty());
+    EXPECT_EQ(document_text(), "abc abc");
+    EXPECT_EQ(selection(), (Selection{1, 1, 2}));
+    EXPECT_EQ(view->text_editor->insert_position(), c.end);
+    EXPECT_FALSE(changed);
+  }
+}
+
+TEST_F(ReplaceTest, ReplaceAllHidesTheDialogBeforeItsMessage) {
+  EditorWindow *view = view_on("x", "x", "y", 0);
+  view->repl_window->show();
+  bool hidden_at_message = false;
+  static EditorWindow *watched;
+  static bool *seen;
+  watched = view;
+  seen = &hidden_at_message;
+  auto previous = dialog_hooks.message;
+  dialog_hooks.message = [](const char *text) {
+    *seen = !watched->repl_window->visible();
+    script.messages.push_back(text);
+  };
+  replall_cb(nullptr, view);
+  dialog_hooks.message = previous;
+  EXPECT_TRUE(hidden_at_message);
+  EXPECT_EQ(script.messages, std::vector<std::string>{"Replaced 1 occurrences."});
+}
+
+// What a modify callback registered after the views is told, in order.
+struct Change {
+  int pos, inserted, deleted, restyled;
+  std::string deleted_text;
+  bool operator==(const Change &o) const {
+    return pos == o.pos && inserted == o.inserted && deleted == o.deleted &&
+           restyled == o.restyled && deleted_text == o.deleted_text;
+  }
+};
+std::ostream &operator<<(std::ostream &out, const Change &c) {
+  return out << "{" << c.pos << " +" << c.inserted << " -" << c.deleted << " ~" << c.restyled
+             << " '" << c.deleted_text << "'}";
+}
+std::vector<Change> recorded;
+void record_change(int pos, int inserted, int deleted, int restyled, const char *text, void *) {
+  recorded.push_back({pos, inserted, deleted, restyled, text ? text : ""});
+}
+
+TEST_F(ReplaceTest, EveryReplacementIsADeletionThenAnInsertion) {
+  struct Case {
+    const char *with;
+    std::vector<Change> changes;
+  };
+  // Per occurrence: the selection of it, its deletion, the insertion.
+  const Case cases[] = {
+      {"bb",
+       {{1, 0, 0, 1, ""},
+        {1, 0, 1, 0, "A"},
+        {1, 2, 0, 0, ""},
+        {4, 0, 0, 1, ""},
+        {4, 0, 1, 0, "a"},
+        {4, 2, 0, 0, ""}}},
+      {"",
+       {{1, 0, 0, 1, ""},
+        {1, 0, 1, 0, "A"},
+        {1, 0, 0, 0, ""},
+        {2, 0, 0, 1, ""},
+        {2, 0, 1, 0, "a"},
+        {2, 0, 0, 0, ""}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string("replacement '") + c.with + "'");
+    EditorWindow *view = view_on("xAyaz", "a", c.with, 0);
+    EditorWindow *second = open_view();
+    second->text_editor->insert_position(5);
+    recorded.clear();
+    textbuf->add_modify_callback(record_change, nullptr);
+    replace_all(view);
+    textbuf->remove_modify_callback(record_change, nullptr);
+    EXPECT_EQ(recorded, c.changes);
+    close_view(second);
+  }
+}
+
+TEST_F(ReplaceTest, DialogIsBuiltHiddenAndNonModal) {
+  EditorWindow *view = open_view();
+  Fl_Window *dialog = view->repl_window;
+  EXPECT_EQ(dialog->parent(), nullptr);
+  EXPECT_STREQ(dialog->label(), "Replace");
+  EXPECT_EQ(dialog->w(), 300);
+  EXPECT_EQ(dialog->h(), 105);
+  EXPECT_TRUE(dialog->non_modal());
+  EXPECT_FALSE(dialog->modal());
+  EXPECT_FALSE(dialog->shown());
+  EXPECT_EQ(Fl_Group::current(), nullptr);
+
+  struct Row {
+    Fl_Widget *widget;
+    const char *type;
+    int x, y, w, h;
+    const char *label;
+    Fl_Align align;
+    Fl_Callback *callback;
+  };
+  const Row rows[] = {
+      // widget                  type     x    y   w    h   label          align          callback
+      {view->repl_find_input, "input", 80, 10, 210, 25, "Find:", FL_ALIGN_LEFT, nullptr},
+      {view->repl_with_input, "input", 80, 40, 210, 25, "Replace:", FL_ALIGN_LEFT, nullptr},
+      {view->repl_all_button, "button", 10, 70, 90, 25, "Replace All", FL_ALIGN_CENTER, replall_cb},
+      {view->repl_next_button, "return", 105, 70, 120, 25, "Replace Next", FL_ALIGN_CENTER,
+       replace2_cb},
+      {view->repl_cancel_button, "button", 230, 70, 60, 25, "Cancel", FL_ALIGN_CENTER, replcan_cb},
+  };
+  ASSERT_EQ(dialog->children(), 5);
+  for (int i = 0; i < 5; i++) {
+    const Row &r = rows[i];
+    SCOPED_TRACE(r.label);
+    EXPECT_EQ(dialog->child(i), r.widget);
+    std::string type = dynamic_cast<Fl_Return_Button *>(r.widget) ? "return"
+                       : dynamic_cast<Fl_Button *>(r.widget)      ? "button"
+                       : dynamic_cast<Fl_Input *>(r.widget)       ? "input"
+                                                                  : "other";
+    EXPECT_EQ(type, r.type);
+    EXPECT_EQ(r.widget->x(), r.x);
+    EXPECT_EQ(r.widget->y(), r.y);
+    EXPECT_EQ(r.widget->w(), r.w);
+    EXPECT_EQ(r.widget->h(), r.h);
+    EXPECT_STREQ(r.widget->label(), r.label);
+    EXPECT_EQ(r.widget->align(), r.align);
+    if (r.callback) {
+      EXPECT_EQ(r.widget->callback(), r.callback);
+      EXPECT_EQ(r.widget->user_data(), view);
+    }
+  }
+  EXPECT_STREQ(view->repl_find_input->value(), "");
+  EXPECT_STREQ(view->repl_with_input->value(), "");
+}
+
+TEST_F(ReplaceTest, ShowAndCancelKeepTheFields) {
+  EditorWindow *view = view_on("", "find me", "with me", 0);
+  replace_cb(nullptr, view);
+  EXPECT_TRUE(view->repl_window->visible());
+  replcan_cb(nullptr, view);
+  EXPECT_FALSE(view->repl_window->visible());
+  replcan_cb(nullptr, view);
+  EXPECT_FALSE(view->repl_window->visible());
+  replace_cb(nullptr, view);
+  EXPECT_TRUE(view->repl_window->visible());
+  EXPECT_STREQ(view->repl_find_input->value(), "find me");
+  EXPECT_STREQ(view->repl_with_input->value(), "with me");
+  view->repl_window->hide();
+}
+
+TEST_F(ReplaceTest, DialogGoesWithItsView) {
+  EditorWindow *keep = open_view();
+  EditorWindow *view = open_view();
+  view->repl_window->show();
+  Fl_Window *dialog = view->repl_window;
+  ASSERT_TRUE(dialog->shown());
+  close_view(view);
+  for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
+    EXPECT_NE(w, dialog) << "the closed view's dialog is still open";
+  EXPECT_TRUE(keep->repl_window != dialog);
+}
+
+TEST_F(ReplaceTest, TwoViewsReplaceFromTheirOwnPositions) {
+  set_document("one one one one");
+  EditorWindow *first = open_view();
+  EditorWindow *second = open_view();
+  first->repl_find_input->value("one");
+  first->repl_with_input->value("1");
+  second->repl_find_input->value("ONE");
+  second->repl_with_input->value("2");
+  first->text_editor->insert_position(0);
+  second->text_editor->insert_position(8);
+  replace_next(second);
+  replace_next(first);
+  EXPECT_EQ(document_text(), "1 one 2 one");
+  EXPECT_EQ(first->text_editor->insert_position(), 1);
+  EXPECT_EQ(second->text_editor->insert_position(), 7);
+}
+
+} // namespace
