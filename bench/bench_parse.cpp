@@ -1,4 +1,53 @@
+// Parser throughput on the 10 MB generated file, beside a one-pass loop that
+// reads each byte and writes one letter per byte.
 #include "bench/support.h"
+#include "styling/style_parse.h"
+
 #include <benchmark/benchmark.h>
+
+namespace {
+
+const std::string &source_10mb() {
+  static const std::string text = read_whole_file(bench_file("c", 10 * MEGABYTE));
+  return text;
+}
+
+// The whole file through style_parse, started in plain code.
+void BM_Parse(benchmark::State &state) {
+  const std::string &text = source_10mb();
+  std::string style(text.size() + 1, 'A');
+  for (auto _ : state) {
+    style[0] = 'A';
+    style_parse(text.c_str(), &style[0], static_cast<int>(text.size()));
+    benchmark::DoNotOptimize(style.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
+
+// The least a styler can do: one pass, each letter depending on the byte and on
+// one bit carried from the byte before (inside or outside quotes), as the
+// parser carries its state. The carried bit keeps the compiler from turning
+// the loop into a vector copy, which no lexer could match.
+void BM_ParseBaseline(benchmark::State &state) {
+  const std::string &text = source_10mb();
+  std::string style(text.size() + 1, 'A');
+  for (auto _ : state) {
+    const char *in = text.c_str();
+    char *out = &style[0];
+    unsigned quoted = 0;
+    for (size_t i = 0, n = text.size(); i < n; i++) {
+      quoted ^= in[i] == '"';
+      out[i] = static_cast<char>('A' + 3 * quoted);
+    }
+    benchmark::DoNotOptimize(style.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_ParseBaseline)->Unit(benchmark::kMillisecond);
+
+} // namespace
 
 BENCHMARK_MAIN();

@@ -1,2 +1,56 @@
 // Shared by the benchmarks: generated C files and a display for the views.
+//
+// The files are made by a deterministic generator (the same bytes on every
+// machine and every run), written once into a cache folder and reused. The
+// editor's globals are set up the way main does it, on a display that the
+// caller provides (scripts/bench runs everything under a private X server).
+// Nothing here measures anything; the bench_*.cpp programs do.
 #pragma once
+
+#include <stddef.h>
+#include <string>
+
+class EditorWindow;
+class Fl_Text_Buffer;
+
+constexpr size_t MEGABYTE = 1000 * 1000;
+
+// Realistic C source of exactly bytes bytes: functions, comments of both kinds,
+// strings with escapes, directives, braces, type words and keywords. The first
+// line is a block comment that fills the width of a view.
+std::string generate_c_source(size_t bytes);
+
+// One line of C code of exactly bytes bytes (many tokens, no newline inside),
+// followed by a newline.
+std::string generate_long_line(size_t bytes);
+
+// The path of a cached generated file: "c" for generate_c_source, "line" for
+// generate_long_line. Written on first use, reused after.
+std::string bench_file(const char *kind, size_t bytes);
+
+// The whole file at path, read with one read per piece; empty when it cannot be read.
+std::string read_whole_file(const std::string &path);
+
+// Opens the toolkit's display, or ends the process with a message when there is
+// none (run the benchmarks through scripts/bench, or set DISPLAY).
+void ensure_display();
+
+// Makes textbuf and stylebuf as main does, once; answers any alert by printing
+// it and ending the process, so that a failed load never waits on a dialog.
+void editor_setup();
+
+// A view from new_view, shown and drawn.
+EditorWindow *show_view();
+
+// Closes a view the way Close View does, but deletes it at once and never
+// ends the process.
+void close_view(EditorWindow *view);
+
+// Puts text into textbuf as a file load would leave it: styled, unmodified.
+void set_document(const std::string &text);
+
+// Runs the toolkit's loop until nothing is left to draw.
+void flush_display();
+
+// The process's peak resident memory so far, in bytes (VmHWM).
+size_t peak_rss_bytes();
