@@ -419,8 +419,11 @@ cancel_input() {
 }
 
 choose_path() {
+  # WIN stays the window the scenario found last, not the chooser.
+  local saved=$WIN chooser
   wait_window "$1"
-  local chooser=$WIN
+  chooser=$WIN
+  WIN=$saved
   e2e_remember_focus
   focus "$chooser"
   clip_set "$2"
@@ -430,8 +433,11 @@ choose_path() {
 }
 
 cancel_chooser() {
+  # WIN stays the window the scenario found last, not the chooser.
+  local saved=$WIN chooser
   wait_window "$1"
-  local chooser=$WIN
+  chooser=$WIN
+  WIN=$saved
   e2e_remember_focus
   focus "$chooser"
   keys Escape
@@ -442,7 +448,8 @@ cancel_chooser() {
 # ---- clipboard --------------------------------------------------------------
 
 clip_set() {
-  [ -n "$E2E_CLIP_PID" ] && kill "$E2E_CLIP_PID" 2>/dev/null
+  # The previous server may have ended already, when the editor took the clipboard.
+  [ -z "$E2E_CLIP_PID" ] || kill "$E2E_CLIP_PID" 2>/dev/null || true
   printf '%s' "$1" >"$E2E_TMP/clip.set"
   xclip -quiet -selection clipboard -i "$E2E_TMP/clip.set" >/dev/null 2>&1 &
   E2E_CLIP_PID=$!
