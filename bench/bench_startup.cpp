@@ -1,0 +1,131 @@
+// Start-up: from launching the ced binary to its first view mapped, and to a
+// 10 MB file drawn in it; beside a minimal program of the same toolkit that
+// shows one empty window. Each launch is watched on the X server itself.
+#include "bench/support.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double TIMEOUT_SECONDS = 30;
+
+Display *display;
+
+// True while the launched program runs.
+bool alive(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+
+// Waits up to the timeout for a top-level window to be mapped; returns it, or 0.
+Window wait_for_map(pid_t pid, Clock::time_point start) {
+  while (std::chrono::duration<double>(Clock::now() - start).count() < TIMEOUT_SECONDS &&
+         alive(pid)) {
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == MapNotify) return event.xmap.window;
+    }
+    pollfd fd = {ConnectionNumber(display), POLLIN, 0};
+    poll(&fd, 1, 5);
+  }
+  return 0;
+}
+
+// True when the first text line of the view is drawn: a white background with
+// dark glyphs on it, past the first columns where the cursor stands. An
+// undrawn window has no white in it.
+bool text_drawn(Window window) {
+  XImage *image = XGetImage(display, window, 24, 34, 400, 14, AllPlanes, ZPixmap);
+  if (!image) return false;
+  int white = 0, dark = 0;
+  for (int y = 0; y < image->height; y++)
+    for (int x = 0; x < image->width; x++) {
+      unsigned long pixel = XGetPixel(image, x, y);
+      int sum = ((pixel >> 16) & 255) + ((pixel >> 8) & 255) + (pixel & 255);
+      if (sum == 3 * 255) white++;
+      if (sum < 300) dark++;
+    }
+  XDestroyImage(image);
+  return white > image->width * image->height / 2 && dark > 20;
+}
+
+// Launches argv and returns the seconds until its window is mapped, or, with
+// wait_for_text, until the text is drawn in it; negative on a timeout. The
+// program is killed afterwards.
+double launch(const char *const *argv, bool wait_for_text) {
+  XSync(display, True); // drop the events of earlier launches
+  Clock::time_point start = Clock::now();
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char **>(argv), environ) != 0)
+    return -1;
+  Window window = wait_for_map(pid, start);
+  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (window && wait_for_text) {
+    while (!text_drawn(window) && seconds < TIMEOUT_SECONDS && alive(pid)) {
+      usleep(1000);
+      seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+  }
+  bool ran = alive(pid);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return ran && window && seconds < TIMEOUT_SECONDS ? seconds : -1;
+}
+
+void run_launches(benchmark::State &state, const char *const *argv, bool wait_for_text) {
+  for (auto _ : state) {
+    double seconds = launch(argv, wait_for_text);
+    if (seconds < 0) {
+      state.SkipWithError("the program ended, or its window or text did not appear in time");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+}
+
+std::string file_10mb;
+
+void BM_StartupFirstView(benchmark::State &state) {
+  const char *argv[] = {CED_BINARY, nullptr};
+  run_launches(state, argv, false);
+}
+
+void BM_StartupFileShown(benchmark::State &state) {
+  const char *argv[] = {CED_BINARY, file_10mb.c_str(), nullptr};
+  run_launches(state, argv, true);
+}
+
+void BM_StartupBaseline(benchmark::State &state) {
+  const char *argv[] = {MINIMAL_BINARY, nullptr};
+  run_launches(state, argv, false);
+}
+
+} // namespace
+
+BENCHMARK(BM_StartupFirstView)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupFileShown)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupBaseline)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  const char *name = getenv("DISPLAY");
+  display = name && *name ? XOpenDisplay(name) : nullptr;
+  if (!display) {
+    fprintf(stderr, "no display: run the benchmarks through scripts/bench, or set DISPLAY\n");
+    return 2;
+  }
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  file_10mb = bench_file("c", 10 * MEGABYTE);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
