@@ -1,14 +1,78 @@
 #include "app/edit_commands.h"
 
+#include "app/dialogs.h"
 #include "app/document.h"
 #include "app/editor_window.h"
+#include "app/search.h"
 
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
+#include <string.h>
+#include <string>
 
-void cut_cb(Fl_Widget *, void *) {}
-void copy_cb(Fl_Widget *, void *) {}
-void paste_cb(Fl_Widget *, void *) {}
-void delete_cb(Fl_Widget *, void *) {}
-void find_cb(Fl_Widget *, void *) {}
-void find2_cb(Fl_Widget *, void *) {}
+namespace {
+
+// Searches for search_text, which is not empty, and shows the outcome.
+int search_and_show(EditorWindow *view) {
+  Fl_Text_Editor *editor = view->text_editor;
+  int n = static_cast<int>(strlen(view->search_text));
+  int p;
+  if (!search_forward_ascii(textbuf, editor->insert_position(), view->search_text, n, &p)) {
+    show_alert("No occurrences of '%s' found!", view->search_text);
+    return 0;
+  }
+  textbuf->select(p, p + n);
+  editor->insert_position(p + n);
+  editor->show_insert_position();
+  return 1;
+}
+
+} // namespace
+
+int ask_search_text(EditorWindow *view) {
+  // A refused entry comes back as the preset, so that the user can shorten it;
+  // it is copied because the dialog's own text lasts only until the next one.
+  std::string preset = view->search_text;
+  while (true) {
+    const char *entry = ask_input("Search String:", preset.c_str());
+    if (!entry) return 0;
+    size_t length = strlen(entry);
+    if (length >= sizeof view->search_text) {
+      preset = entry;
+      show_alert("The search string is too long: at most %d characters.",
+                 static_cast<int>(sizeof view->search_text) - 1);
+      continue;
+    }
+    memcpy(view->search_text, entry, length + 1);
+    if (length > 0) return 1;
+    preset.clear();
+  }
+}
+
+int find_again(EditorWindow *view) {
+  if (view->search_text[0] == '\0' && !ask_search_text(view)) return 0;
+  return search_and_show(view);
+}
+
+int find_text(EditorWindow *view) {
+  if (!ask_search_text(view)) return 0;
+  return search_and_show(view);
+}
+
+void cut_cb(Fl_Widget *, void *view) {
+  Fl_Text_Editor::kf_cut(0, static_cast<EditorWindow *>(view)->text_editor);
+}
+
+void copy_cb(Fl_Widget *, void *view) {
+  Fl_Text_Editor::kf_copy(0, static_cast<EditorWindow *>(view)->text_editor);
+}
+
+void paste_cb(Fl_Widget *, void *view) {
+  Fl_Text_Editor::kf_paste(0, static_cast<EditorWindow *>(view)->text_editor);
+}
+
+void delete_cb(Fl_Widget *, void *) { textbuf->remove_selection(); }
+
+void find_cb(Fl_Widget *, void *view) { find_text(static_cast<EditorWindow *>(view)); }
+
+void find2_cb(Fl_Widget *, void *view) { find_again(static_cast<EditorWindow *>(view)); }

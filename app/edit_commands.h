@@ -1,8 +1,24 @@
 // The Edit menu (Cut, Copy, Paste, Delete) and Find / Find Again. Each command
-// acts on the view given as data: its text editor and its search_text.
+// acts on the view given as data: its text editor and its search_text. The
+// clipboard commands are the text editor's own; finding is the search rule of
+// app/search.h. Nothing here keeps state beyond each view's search_text.
 #pragma once
 
+class EditorWindow;
 class Fl_Widget;
+
+// Asks for a search string until a non-empty one fits in search_text, and
+// stores it; returns 1 when one was stored, 0 when the user cancelled.
+int ask_search_text(EditorWindow *view);
+
+// Searches forward from the view's insert position for its search_text (asking
+// for one first when it is empty). A hit is selected in the document, the view's
+// insert position put after it and shown; no hit is reported by an alert.
+// Returns 1 on a hit, 0 otherwise.
+int find_again(EditorWindow *view);
+
+// Asks for a search string, then does find_again; returns 1 on a hit.
+int find_text(EditorWindow *view);
 
 void cut_cb(Fl_Widget *, void *view);
 void copy_cb(Fl_Widget *, void *view);

@@ -8,6 +8,7 @@ class Fl_Text_Buffer;
 
 // Searches buffer from start for the n bytes of key. Returns 1 and stores the
 // match's position in *found, or returns 0. An empty key or a start at or past
-// the end finds nothing.
+// the end finds nothing; a negative start counts as 0. Allocates nothing and
+// copies no text; a key of n bytes costs at most n * n byte comparisons at the gap.
 int search_forward_ascii(const Fl_Text_Buffer *buffer, int start, const char *key, int n,
                          int *found);
