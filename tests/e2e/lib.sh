@@ -55,7 +55,8 @@
 #
 # Dialogs
 #   (The answering functions below give the focus back afterwards to the window
-#   that had it, as a window manager would; after wait_dialog, call focus yourself.)
+#   that had it, as a window manager would. wait_dialog alone leaves the focus on
+#   the dialog.)
 #   wait_dialog                waits for a modal dialog (empty title); sets DIALOG, focuses it
 #   expect_no_dialog           fails when a modal dialog is showing
 #   answer_choice N            answers the three-button question with button N (0, 1, 2 as
@@ -188,10 +189,10 @@ e2e_quote() {
 
 # ---- set-up -----------------------------------------------------------------
 
-[ -n "$E2E_CED" ] && [ -x "$E2E_CED" ] || {
+if [ -z "$E2E_CED" ] || [ ! -x "$E2E_CED" ]; then
   echo "FAIL ($E2E_NAME): usage: $0 CED_BINARY WM_CLOSE_HELPER (no ced binary at '$E2E_CED')" >&2
   exit 1
-}
+fi
 for tool in Xvfb xdotool xprop xclip import convert; do
   command -v "$tool" >/dev/null || {
     echo "FAIL ($E2E_NAME): $tool is not installed" >&2
