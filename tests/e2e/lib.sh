@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # End-to-end harness: drives the real ced binary under an X server of its own.
 #
 # A scenario is a bash script tests/e2e/NAME.sh that sources this file first:
