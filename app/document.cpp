@@ -117,6 +117,11 @@ int write_all(int fd, const char *bytes, int length) {
 // write and the close, so that a full disk is never reported as a success.
 // Returns 0, or non-zero with errno set.
 int write_text(const char *path) {
+  // A path that filename cannot hold is refused before anything is written.
+  if (strlen(path) >= FILENAME_SIZE) {
+    errno = ENAMETOOLONG;
+    return 1;
+  }
   int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return 1;
   BufferPieces text = buffer_pieces(textbuf);

@@ -1,1 +1,539 @@
+// The document and its File commands: the title rule, the state after every
+// event with two views open, the unsaved-changes question with each answer,
+// and the files that cannot be read or written.
 #include "tests/support.h"
+
+#include "app/document.h"
+#include "app/editor_window.h"
+
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+#include <errno.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char QUESTION[] = "The current file has not been saved.\nWould you like to save it now?";
+
+std::string modified(const std::string &t) { return t + " (modified)"; }
+
+std::string repeat(const std::string &s, int n) {
+  std::string out;
+  while (n-- > 0)
+    out += s;
+  return out;
+}
+
+std::string read_error(const std::string &path, const std::string &reason) {
+  return "Error reading from file '" + path + "':\n" + reason + ".";
+}
+
+std::string write_error(const std::string &path, const std::string &reason) {
+  return "Error writing to file '" + path + "':\n" + reason + ".";
+}
+
+// True when text is well-formed UTF-8 (no sequence cut short).
+bool whole_utf8(const std::string &text) {
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = text[i];
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return false;
+    for (size_t k = 1; k < n; k++)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+// Two views on the document, and a file to open.
+class DocumentTest : public EditorTest {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    first = open_view();
+    second = open_view();
+    file = write_temp_file("prog.c", "int main(void)\n{\n  return 0;\n}\n");
+  }
+
+  // Opens the test's file as the document, unmodified.
+  void open_file() {
+    load_file(file.c_str(), -1);
+    ASSERT_EQ(filename, file);
+    ASSERT_EQ(changed, 0);
+  }
+
+  // The document holds text, belongs to name, has the modified flag, and every
+  // view shows the title expected.
+  void expect_state(const std::string &text, const std::string &name, int modified_flag,
+                    const std::string &expected_title) {
+    EXPECT_EQ(document_text(), text);
+    EXPECT_EQ(filename, name);
+    EXPECT_EQ(changed, modified_flag);
+    EXPECT_EQ(title, expected_title);
+    for (EditorWindow *view : open_views())
+      EXPECT_EQ(view->label(), title) << "every view's label is the shared title";
+  }
+
+  EditorWindow *first = nullptr;
+  EditorWindow *second = nullptr;
+  std::string file;
+  const std::string file_text = "int main(void)\n{\n  return 0;\n}\n";
+};
+
+// --- The title rule ---
+
+TEST_F(DocumentTest, TitleIsTheBaseNameAfterTheLastSlashThenBackslash) {
+  struct Row {
+    const char *path;
+    const char *base;
+  } rows[] = {
+      {"/home/a/b.c", "b.c"}, {"C:\\a\\b.c", "b.c"}, {"C:\\a/b\\c.c", "b\\c.c"}, {"b.c", "b.c"},
+      {"", "Untitled"},       {"dir/", ""},          {"/a/b.dir\\x/y.c", "y.c"},
+  };
+  for (const Row &row : rows) {
+    for (int flag : {0, 1}) {
+      SCOPED_TRACE(std::string("path '") + row.path + "', changed " + std::to_string(flag));
+      strcpy(filename, row.path);
+      changed = flag;
+      set_title(first);
+      EXPECT_EQ(title, flag ? modified(row.base) : std::string(row.base));
+      EXPECT_EQ(first->label(), title);
+    }
+  }
+}
+
+TEST_F(DocumentTest, LongBaseNameIsCutVisiblyAndKeepsTheModifiedMark) {
+  struct Row {
+    const char *what;
+    std::string base;
+    bool cut;
+  } rows[] = {
+      {"244 bytes fits exactly", std::string(244, 'x'), false},
+      {"245 bytes", std::string(245, 'x'), true},
+      {"1000 bytes", std::string(1000, 'y'), true},
+      {"two-byte characters across the cut", repeat("\xc3\xa9", 150), true},
+      {"three-byte characters across the cut", repeat("\xe2\x82\xac", 100), true},
+      {"four-byte characters across the cut", "zz" + repeat("\xf0\x9f\x98\x80", 70), true},
+  };
+  for (const Row &row : rows) {
+    for (int flag : {0, 1}) {
+      SCOPED_TRACE(std::string(row.what) + ", changed " + std::to_string(flag));
+      std::string path = "/some/dir/" + row.base;
+      ASSERT_LT(path.size(), sizeof filename);
+      strcpy(filename, path.c_str());
+      changed = flag;
+      set_title(first);
+      std::string shown = title;
+      ASSERT_LE(shown.size(), static_cast<size_t>(TITLE_SIZE - 1));
+      EXPECT_TRUE(whole_utf8(shown)) << shown;
+      std::string name = shown;
+      if (flag) {
+        ASSERT_GE(name.size(), 11u);
+        EXPECT_EQ(name.substr(name.size() - 11), " (modified)");
+        name.resize(name.size() - 11);
+      }
+      if (!row.cut) {
+        EXPECT_EQ(name, row.base);
+      } else {
+        ASSERT_GE(name.size(), 3u);
+        EXPECT_EQ(name.substr(name.size() - 3), "...");
+        name.resize(name.size() - 3);
+        EXPECT_EQ(row.base.compare(0, name.size(), name), 0) << "the start of the base name";
+        EXPECT_GT(name.size(), 236u) << "cut no more than a character short of the room";
+      }
+    }
+  }
+}
+
+TEST_F(DocumentTest, PathOfAnyLengthTheSystemAcceptsIsKeptWhole) {
+  std::string path = "/" + std::string(FILENAME_SIZE - 10, 'd') + "/b.c";
+  ASSERT_LT(path.size(), sizeof filename);
+  strcpy(filename, path.c_str());
+  set_title(first);
+  EXPECT_STREQ(title, "b.c");
+}
+
+// --- The state after each event, with two views open ---
+
+TEST_F(DocumentTest, AtStartTheDocumentIsEmptyUntitledAndUnmodified) {
+  expect_state("", "", 0, "Untitled");
+}
+
+TEST_F(DocumentTest, InsertionOrDeletionOutsideALoadMarksTheDocumentModified) {
+  textbuf->insert(0, "abc");
+  expect_state("abc", "", 1, "Untitled (modified)");
+
+  open_file();
+  expect_state(file_text, file, 0, "prog.c");
+  textbuf->remove(0, 4);
+  expect_state(file_text.substr(4), file, 1, "prog.c (modified)");
+}
+
+TEST_F(DocumentTest, ChangingTheSelectionAloneLeavesTheFlagButRetitles) {
+  open_file();
+  strcpy(title, "stale");
+  textbuf->select(0, 3);
+  expect_state(file_text, file, 0, "prog.c");
+  textbuf->unselect();
+  expect_state(file_text, file, 0, "prog.c");
+}
+
+TEST_F(DocumentTest, NewOnAnUnmodifiedDocumentAsksNothingAndEmptiesIt) {
+  open_file();
+  new_cb(nullptr, nullptr);
+  EXPECT_TRUE(script.questions.empty());
+  expect_state("", "", 0, "Untitled");
+}
+
+TEST_F(DocumentTest, NewAfterDiscardLeavesAnEmptyUntitledDocument) {
+  open_file();
+  textbuf->insert(0, "x");
+  script.choices = {2};
+  new_cb(nullptr, nullptr);
+  EXPECT_EQ(script.questions, std::vector<std::string>{QUESTION});
+  expect_state("", "", 0, "Untitled");
+}
+
+TEST_F(DocumentTest, NewCancelledChangesNothing) {
+  open_file();
+  textbuf->insert(0, "x");
+  script.choices = {0};
+  new_cb(nullptr, nullptr);
+  expect_state("x" + file_text, file, 1, "prog.c (modified)");
+}
+
+TEST_F(DocumentTest, OpenReadsTheWholeFileAndNamesTheDocument) {
+  set_document("old text");
+  script.files = {file};
+  open_cb(nullptr, nullptr);
+  EXPECT_EQ(script.chooser_titles, std::vector<std::string>{"Open File?"});
+  EXPECT_TRUE(script.alerts.empty());
+  expect_state(file_text, file, 0, "prog.c");
+}
+
+TEST_F(DocumentTest, OpenOfAFileLongerThanOnePieceIsNeverMarkedModified) {
+  std::string big;
+  while (big.size() < 3 * FILE_PIECE + 17)
+    big += "static int value_" + std::to_string(big.size()) + ";\n";
+  std::string path = write_temp_file("big.c", big);
+  load_file(path.c_str(), -1);
+  expect_state(big, path, 0, "big.c");
+}
+
+TEST_F(DocumentTest, OpenStartsTheChooserAtTheCurrentFile) {
+  open_file();
+  script.files = {std::nullopt};
+  open_cb(nullptr, nullptr);
+  EXPECT_EQ(script.chooser_starts, std::vector<std::string>{file});
+  expect_state(file_text, file, 0, "prog.c");
+}
+
+TEST_F(DocumentTest, DiscardInOpenThenCancellingTheChooserKeepsTextAndMark) {
+  textbuf->insert(0, "unsaved");
+  script.choices = {2};
+  script.files = {std::nullopt};
+  open_cb(nullptr, nullptr);
+  expect_state("unsaved", "", 1, "Untitled (modified)");
+}
+
+TEST_F(DocumentTest, InsertPutsTheFileAtTheCursorOfTheViewWhoseMenuWasUsed) {
+  set_document("AB");
+  first->text_editor->insert_position(0);
+  second->text_editor->insert_position(1);
+  script.files = {file};
+  insert_cb(nullptr, second);
+  EXPECT_TRUE(script.questions.empty()) << "Insert never asks";
+  EXPECT_EQ(script.chooser_titles, std::vector<std::string>{"Insert File?"});
+  expect_state("A" + file_text + "B", "", 1, "Untitled (modified)");
+}
+
+TEST_F(DocumentTest, InsertIntoANamedDocumentKeepsItsName) {
+  open_file();
+  std::string other = write_temp_file("other.h", "#define X 1\n");
+  second->text_editor->insert_position(static_cast<int>(file_text.size()));
+  script.files = {other};
+  insert_cb(nullptr, second);
+  EXPECT_EQ(script.chooser_starts, std::vector<std::string>{file});
+  expect_state(file_text + "#define X 1\n", file, 1, "prog.c (modified)");
+}
+
+TEST_F(DocumentTest, InsertWithTheChooserCancelledChangesNothing) {
+  open_file();
+  script.files = {std::nullopt};
+  insert_cb(nullptr, first);
+  expect_state(file_text, file, 0, "prog.c");
+}
+
+TEST_F(DocumentTest, SaveWritesTheWholeTextToTheFileWithoutAChooser) {
+  open_file();
+  // An edit in the middle leaves the text on both sides of the buffer's gap.
+  textbuf->insert(5, "/* new */");
+  std::string text = document_text();
+  save_cb();
+  EXPECT_TRUE(script.chooser_titles.empty());
+  EXPECT_EQ(read_file(file), text);
+  expect_state(text, file, 0, "prog.c");
+}
+
+TEST_F(DocumentTest, SaveOfAnUnmodifiedDocumentStillWrites) {
+  open_file();
+  write_temp_file("prog.c", "changed on disk");
+  save_cb(nullptr, nullptr);
+  EXPECT_EQ(read_file(file), file_text);
+}
+
+TEST_F(DocumentTest, SaveOfAnUntitledDocumentAsksForAPath) {
+  textbuf->insert(0, "int x;\n");
+  std::string path = temp_path("new.c");
+  script.files = {path};
+  save_cb(nullptr, nullptr);
+  EXPECT_EQ(script.chooser_titles, std::vector<std::string>{"Save File As?"});
+  EXPECT_EQ(script.chooser_starts, std::vector<std::string>{""});
+  EXPECT_EQ(read_file(path), "int x;\n");
+  expect_state("int x;\n", path, 0, "new.c");
+}
+
+TEST_F(DocumentTest, SaveAsToANewPathRetitlesEveryView) {
+  open_file();
+  std::string path = temp_path("copy.cpp");
+  script.files = {path};
+  saveas_cb(nullptr, nullptr);
+  EXPECT_EQ(script.chooser_starts, std::vector<std::string>{file});
+  EXPECT_EQ(read_file(path), file_text);
+  expect_state(file_text, path, 0, "copy.cpp");
+}
+
+TEST_F(DocumentTest, SaveAsWithTheChooserCancelledChangesNothing) {
+  open_file();
+  textbuf->insert(0, "x");
+  script.files = {std::nullopt};
+  saveas_cb();
+  expect_state("x" + file_text, file, 1, "prog.c (modified)");
+}
+
+TEST_F(DocumentTest, SaveOfALargeTextWritesEveryByte) {
+  std::string big;
+  while (big.size() < 5 * FILE_PIECE)
+    big += "long long counter_" + std::to_string(big.size()) + ";\n";
+  set_document(big);
+  textbuf->insert(FILE_PIECE + 3, "@");
+  big.insert(FILE_PIECE + 3, "@");
+  std::string path = temp_path("large.c");
+  save_file(path.c_str());
+  EXPECT_EQ(read_file(path), big);
+  EXPECT_EQ(changed, 0);
+}
+
+// A failed write shows the reason and leaves text, name and mark as they were.
+TEST_F(DocumentTest, FailedWritesChangeNothing) {
+  struct Row {
+    const char *what;
+    std::string path;
+    std::string reason;
+  } rows[] = {
+      {"full device", "/dev/full", strerror(ENOSPC)},
+      {"missing folder", temp_path("no/such/dir.c"), strerror(ENOENT)},
+      {"a folder", temp_path(""), strerror(EISDIR)},
+      {"longer than any path", "/" + std::string(FILENAME_SIZE + 10, 'p'), strerror(ENAMETOOLONG)},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    set_document("");
+    open_file();
+    textbuf->insert(0, "edit ");
+    script.alerts.clear();
+    save_file(row.path.c_str());
+    EXPECT_EQ(script.alerts, std::vector<std::string>{write_error(row.path, row.reason)});
+    expect_state("edit " + file_text, file, 1, "prog.c (modified)");
+    EXPECT_EQ(read_file(file), file_text);
+  }
+}
+
+// --- Files that cannot be read whole ---
+
+struct Unreadable {
+  const char *name;
+  std::string (*make)(); // creates the path; empty result: not possible here
+  const char *reason;
+};
+
+std::string missing_file() { return temp_path("missing.c"); }
+std::string directory() {
+  std::string path = temp_path("folder");
+  mkdir(path.c_str(), 0755);
+  return path;
+}
+std::string nul_file() { return write_temp_file("nul.c", std::string("int a;\0int b;\n", 14)); }
+std::string nul_in_second_piece() {
+  std::string bytes(FILE_PIECE + 100, 'x');
+  bytes[FILE_PIECE + 50] = '\0';
+  return write_temp_file("nul2.c", bytes);
+}
+std::string fifo() {
+  std::string path = temp_path("pipe");
+  mkfifo(path.c_str(), 0644);
+  return path;
+}
+std::string device() { return "/dev/zero"; }
+std::string no_permission() {
+  if (geteuid() == 0) return ""; // permissions do not stop root
+  std::string path = write_temp_file("secret.c", "int s;\n");
+  chmod(path.c_str(), 0);
+  return path;
+}
+std::string read_fails() { return "/proc/self/mem"; } // opens, then every read at 0 fails
+std::string too_long() { return "/" + std::string(FILENAME_SIZE + 10, 'n'); }
+
+const Unreadable unreadable_files[] = {
+    {"missing_file", missing_file, "No such file or directory"},
+    {"directory", directory, "Is a directory"},
+    {"nul_byte", nul_file, "It holds NUL bytes, which the editor cannot keep"},
+    {"nul_byte_after_the_first_piece", nul_in_second_piece,
+     "It holds NUL bytes, which the editor cannot keep"},
+    {"fifo", fifo, "It is not a regular file"},
+    {"device", device, "It is not a regular file"},
+    {"no_read_permission", no_permission, "Permission denied"},
+    {"read_error", read_fails, "Input/output error"},
+    {"path_too_long", too_long, "File name too long"},
+};
+
+class UnreadableTest : public DocumentTest, public ::testing::WithParamInterface<Unreadable> {};
+
+TEST_P(UnreadableTest, OpenShowsTheReadErrorAndLeavesAnEmptyUntitledDocument) {
+  std::string path = GetParam().make();
+  if (path.empty()) GTEST_SKIP() << "running as root, where permissions do not stop reading";
+  open_file();
+  textbuf->insert(0, "unsaved ");
+  script.choices = {2};
+  script.files = {path};
+  open_cb(nullptr, nullptr);
+  EXPECT_EQ(script.alerts, std::vector<std::string>{read_error(path, GetParam().reason)});
+  expect_state("", "", 0, "Untitled");
+  EXPECT_EQ(loading, 0);
+}
+
+TEST_P(UnreadableTest, InsertShowsTheReadErrorAndLeavesTheTextModified) {
+  std::string path = GetParam().make();
+  if (path.empty()) GTEST_SKIP() << "running as root, where permissions do not stop reading";
+  open_file();
+  first->text_editor->insert_position(3);
+  script.files = {path};
+  insert_cb(nullptr, first);
+  EXPECT_EQ(script.alerts, std::vector<std::string>{read_error(path, GetParam().reason)});
+  expect_state(file_text, file, 1, "prog.c (modified)");
+  EXPECT_EQ(loading, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableTest, ::testing::ValuesIn(unreadable_files),
+                         [](const ::testing::TestParamInfo<Unreadable> &info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(DocumentTest, TheReadErrorShowsAPathHoldingPercentSignsLiterally) {
+  std::string path = temp_path("100%s %d.c");
+  load_file(path.c_str(), -1);
+  EXPECT_EQ(script.alerts, std::vector<std::string>{read_error(path, "No such file or directory")});
+}
+
+// --- The unsaved-changes question ---
+
+struct SaveAnswer {
+  const char *name;
+  const char *document;              // "" untitled, "file" the test's file, or a path
+  int answer;                        // 0 Cancel, 1 Save, 2 Discard
+  std::optional<std::string> chosen; // the Save As chooser's answer, when it comes up
+  bool chooser;                      // whether the Save As chooser comes up
+  int result;                        // check_save's result
+  int changed_after;
+  const char *alert_reason; // the write error's reason, or null
+};
+
+const SaveAnswer save_answers[] = {
+    {"cancel", "file", 0, std::nullopt, false, 0, 1, nullptr},
+    {"save_named", "file", 1, std::nullopt, false, 1, 0, nullptr},
+    {"save_untitled_chooser_cancelled", "", 1, std::nullopt, true, 0, 1, nullptr},
+    {"save_untitled_to_a_path", "", 1, std::string("@saved.c"), true, 1, 0, nullptr},
+    {"save_that_fails", "/dev/full", 1, std::nullopt, false, 0, 1, "No space left on device"},
+    {"save_untitled_to_a_full_device", "", 1, std::string("/dev/full"), true, 0, 1,
+     "No space left on device"},
+    {"discard", "file", 2, std::nullopt, false, 1, 1, nullptr},
+};
+
+class CheckSaveTest : public DocumentTest, public ::testing::WithParamInterface<SaveAnswer> {
+protected:
+  // The path a row names: "@x" is x in the test's folder, "file" the test's file.
+  std::string resolve(const std::string &name) {
+    if (name == "file") return file;
+    if (!name.empty() && name[0] == '@') return temp_path(name.substr(1));
+    return name;
+  }
+};
+
+TEST_P(CheckSaveTest, ReturnsWhetherTheCallerMayGoOn) {
+  const SaveAnswer &row = GetParam();
+  std::string name = resolve(row.document);
+  set_document("edited text\n");
+  strcpy(filename, name.c_str());
+  changed = 1;
+  textbuf->call_modify_callbacks();
+  script.choices = {row.answer};
+  if (row.chooser) script.files = {row.chosen ? std::optional(resolve(*row.chosen)) : std::nullopt};
+
+  EXPECT_EQ(check_save(), row.result);
+
+  EXPECT_EQ(script.questions, std::vector<std::string>{QUESTION});
+  EXPECT_EQ(script.chooser_titles.size(), row.chooser ? 1u : 0u);
+  std::string written = row.chosen ? resolve(*row.chosen) : name;
+  if (row.alert_reason) {
+    EXPECT_EQ(script.alerts, std::vector<std::string>{write_error(written, row.alert_reason)});
+  } else {
+    EXPECT_TRUE(script.alerts.empty());
+  }
+  std::string after = row.changed_after == 0 ? written : name;
+  std::string base = after.empty() ? "Untitled" : after.substr(after.rfind('/') + 1);
+  expect_state("edited text\n", after, row.changed_after,
+               row.changed_after ? modified(base) : base);
+  if (row.result && row.changed_after == 0) {
+    EXPECT_EQ(read_file(written), "edited text\n");
+  }
+  if (row.answer != 1 && name == file) {
+    EXPECT_EQ(read_file(file), file_text) << "nothing written";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CheckSaveTest, ::testing::ValuesIn(save_answers),
+                         [](const ::testing::TestParamInfo<SaveAnswer> &info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(DocumentTest, CheckSaveOnAnUnmodifiedDocumentAsksNothing) {
+  open_file();
+  EXPECT_EQ(check_save(), 1);
+  EXPECT_TRUE(script.questions.empty());
+}
+
+TEST_F(DocumentTest, OpenAbandonedWhenTheSaveItAskedForFails) {
+  set_document("keep me");
+  strcpy(filename, "/dev/full");
+  changed = 1;
+  script.choices = {1};
+  open_cb(nullptr, nullptr);
+  EXPECT_TRUE(script.chooser_titles.empty()) << "the Open chooser never comes up";
+  EXPECT_EQ(script.alerts.size(), 1u);
+  expect_state("keep me", "/dev/full", 1, "full (modified)");
+}
+
+TEST_F(DocumentTest, OpenAfterSavingGoesOnToTheChooser) {
+  open_file();
+  textbuf->insert(0, "// top\n");
+  std::string other = write_temp_file("other.c", "int other;\n");
+  script.choices = {1};
+  script.files = {other};
+  open_cb(nullptr, nullptr);
+  EXPECT_EQ(read_file(file), "// top\n" + file_text);
+  expect_state("int other;\n", other, 0, "other.c");
+}
+
+} // namespace
