@@ -355,7 +355,7 @@ TEST_F(DocumentTest, FailedWritesChangeNothing) {
 
 struct Unreadable {
   const char *name;
-  std::string (*make)(); // creates the path; empty result: not possible here
+  std::string (*make)(); // creates the file and returns its path
   const char *reason;
 };
 
@@ -377,12 +377,6 @@ std::string fifo() {
   return path;
 }
 std::string device() { return "/dev/zero"; }
-std::string no_permission() {
-  if (geteuid() == 0) return ""; // permissions do not stop root
-  std::string path = write_temp_file("secret.c", "int s;\n");
-  chmod(path.c_str(), 0);
-  return path;
-}
 std::string read_fails() { return "/proc/self/mem"; } // opens, then every read at 0 fails
 std::string too_long() { return "/" + std::string(FILENAME_SIZE + 10, 'n'); }
 
@@ -394,7 +388,6 @@ const Unreadable unreadable_files[] = {
      "It holds NUL bytes, which the editor cannot keep"},
     {"fifo", fifo, "It is not a regular file"},
     {"device", device, "It is not a regular file"},
-    {"no_read_permission", no_permission, "Permission denied"},
     {"read_error", read_fails, "Input/output error"},
     {"path_too_long", too_long, "File name too long"},
 };
@@ -403,7 +396,6 @@ class UnreadableTest : public DocumentTest, public ::testing::WithParamInterface
 
 TEST_P(UnreadableTest, OpenShowsTheReadErrorAndLeavesAnEmptyUntitledDocument) {
   std::string path = GetParam().make();
-  if (path.empty()) GTEST_SKIP() << "running as root, where permissions do not stop reading";
   open_file();
   textbuf->insert(0, "unsaved ");
   script.choices = {2};
@@ -416,7 +408,6 @@ TEST_P(UnreadableTest, OpenShowsTheReadErrorAndLeavesAnEmptyUntitledDocument) {
 
 TEST_P(UnreadableTest, InsertShowsTheReadErrorAndLeavesTheTextModified) {
   std::string path = GetParam().make();
-  if (path.empty()) GTEST_SKIP() << "running as root, where permissions do not stop reading";
   open_file();
   first->text_editor->insert_position(3);
   script.files = {path};
@@ -430,6 +421,32 @@ INSTANTIATE_TEST_SUITE_P(Files, UnreadableTest, ::testing::ValuesIn(unreadable_f
                          [](const ::testing::TestParamInfo<Unreadable> &info) {
                            return std::string(info.param.name);
                          });
+
+// Root reads any file whatever its permissions, so the attempt runs in a
+// child process of its own that first gives up root.
+TEST_F(DocumentTest, AFileWithoutReadPermissionIsAReadError) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto attempt = [this] {
+    std::string path = write_temp_file("secret.c", "int s;\n");
+    chmod(path.c_str(), 0);
+    chmod(temp_path("").c_str(), 0755);
+    open_file();
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
+    std::vector<std::string> alert{read_error(path, strerror(EACCES))};
+    script.files = {path};
+    insert_cb(nullptr, first);
+    bool insert_ok = script.alerts == alert && document_text() == file_text && filename == file &&
+                     changed == 1 && std::string(title) == "prog.c (modified)";
+    script.alerts.clear();
+    script.choices = {2};
+    script.files = {path};
+    open_cb(nullptr, nullptr);
+    bool open_ok = script.alerts == alert && document_text().empty() && !filename[0] &&
+                   changed == 0 && std::string(title) == "Untitled";
+    _exit(insert_ok && open_ok ? 0 : 1);
+  };
+  EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(DocumentTest, TheReadErrorShowsAPathHoldingPercentSignsLiterally) {
   std::string path = temp_path("100%s %d.c");
