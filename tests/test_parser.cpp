@@ -44,7 +44,7 @@ struct Case {
 const std::string long_run(255, 'q');
 
 const Case cases[] = {
-    // what                                     start  text                  letters
+    // what it shows, carried-in letter, text, expected letters[, bytes after the range]
     {"type word, line comment to range end", 'A', "int x; // c", "FFFAAAABBBB"},
     {"line comment's newline is B", 'A', "a // b\nc", "AABBBBBA"},
     {"directive after a newline", 'A', "a\n#include <x>", "AAEEEEEEEEEEEE"},
