@@ -1,1 +1,313 @@
+// Files that try to break the editor, each opened and inserted: odd contents,
+// odd kinds of file, odd paths, and saves that cannot succeed. Whatever the
+// file, the editor must keep running, keep the user's text and tell the truth.
 #include "tests/support.h"
+
+#include "app/dialogs.h"
+#include "app/document.h"
+#include "app/edit_commands.h"
+#include "app/editor_window.h"
+#include "app/text_drawing.h"
+#include "styling/style_buffer.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+#include <fstream>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The read-error alert as the user sees it for path, up to its reason.
+std::string read_error_prefix(const std::string &path) {
+  return "Error reading from file '" + path + "':\n";
+}
+
+std::string write_error_prefix(const std::string &path) {
+  return "Error writing to file '" + path + "':\n";
+}
+
+bool starts_with(const std::string &text, const std::string &prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The bytes 1 to 255, each once, then a few control and high bytes again.
+std::string binary_bytes() {
+  std::string bytes;
+  for (int b = 1; b < 256; b++)
+    bytes += static_cast<char>(b);
+  return bytes + "\x7f\x1b[0m\xff\xfe\x01";
+}
+
+// Opens path through Open File as a user would (nothing to save first).
+void open_through_menu(const std::string &path) {
+  script.files.push_back(path);
+  open_cb(nullptr, nullptr);
+}
+
+// Inserts path through Insert File at the cursor of view.
+void insert_through_menu(EditorWindow *view, const std::string &path) {
+  script.files.push_back(path);
+  insert_cb(nullptr, view);
+}
+
+// Files the editor reads whole. transcoded: not valid UTF-8, so the toolkit
+// converts it and warns.
+struct ReadableFile {
+  const char *description;
+  std::string bytes;
+  bool transcoded;
+};
+
+class ReadableFiles : public EditorTest, public ::testing::WithParamInterface<ReadableFile> {};
+
+TEST_P(ReadableFiles, OpenReadsThemWholeAndNamesTheDocument) {
+  const ReadableFile &file = GetParam();
+  std::string path = write_temp_file("file.c", file.bytes);
+  open_view();
+  open_through_menu(path);
+  EXPECT_EQ(filename, path);
+  EXPECT_EQ(changed, 0);
+  EXPECT_STREQ(title, "file.c");
+  if (file.transcoded) {
+    EXPECT_EQ(script.alerts, std::vector<std::string>{"transcoded"});
+    EXPECT_GT(textbuf->length(), 0);
+  } else {
+    EXPECT_TRUE(script.alerts.empty()) << script.alerts[0];
+    EXPECT_TRUE(document_text() == file.bytes) << "the document differs from the file";
+  }
+  EXPECT_TRUE(style_text() == fresh_parse(document_text()));
+}
+
+TEST_P(ReadableFiles, InsertPutsThemAtTheCursor) {
+  const ReadableFile &file = GetParam();
+  std::string path = write_temp_file("file.c", file.bytes);
+  EditorWindow *view = open_view();
+  set_document("{}");
+  view->text_editor->insert_position(1);
+  insert_through_menu(view, path);
+  EXPECT_EQ(filename, std::string());
+  EXPECT_EQ(changed, 1);
+  if (file.transcoded) {
+    EXPECT_EQ(script.alerts, std::vector<std::string>{"transcoded"});
+  } else {
+    EXPECT_TRUE(script.alerts.empty()) << script.alerts[0];
+    EXPECT_TRUE(document_text() == "{" + file.bytes + "}") << "the document differs";
+  }
+  EXPECT_TRUE(style_text() == fresh_parse(document_text()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, ReadableFiles,
+    ::testing::Values(ReadableFile{"empty", "", false},
+                      ReadableFile{"no_final_newline", "int x;\nint y;", false},
+                      ReadableFile{"crlf", "int x;\r\n/* a\r\n b */\r\n", false},
+                      ReadableFile{"latin1", "caf\xe9 /* \xe0 */\n", true},
+                      ReadableFile{"binary", binary_bytes(), true},
+                      ReadableFile{"line_of_1MB", std::string(1 << 20, 'x') + "\n", false},
+                      ReadableFile{"line_of_10MB", std::string(10 << 20, '"'), false}),
+    [](const ::testing::TestParamInfo<ReadableFile> &info) { return info.param.description; });
+
+// Files the editor refuses: the read-error alert naming the path, an
+// untitled document after Open, the text untouched after Insert.
+struct RefusedFile {
+  const char *description;
+  std::string (*make)(); // creates the file, returns its path
+};
+
+std::string make_nul_file() { return write_temp_file("nul.c", std::string("int\0x;\n", 7)); }
+std::string make_directory() {
+  std::string path = temp_path("folder");
+  mkdir(path.c_str(), 0755);
+  return path;
+}
+std::string make_fifo() {
+  std::string path = temp_path("fifo");
+  mkfifo(path.c_str(), 0644);
+  return path;
+}
+std::string make_missing() { return temp_path("missing 100%s%n%d.c"); }
+std::string make_unreadable() {
+  std::string path = write_temp_file("secret.c", "int x;\n");
+  chmod(path.c_str(), 0);
+  return path;
+}
+// A regular file whose reading fails (EIO), even for root.
+std::string make_failing_read() { return "/proc/self/mem"; }
+
+class RefusedFiles : public EditorTest, public ::testing::WithParamInterface<RefusedFile> {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    if (std::string(GetParam().description) == "unreadable" && geteuid() == 0)
+      GTEST_SKIP() << "root reads any file whatever its permissions";
+  }
+};
+
+TEST_P(RefusedFiles, OpenAlertsAndLeavesAnUntitledDocument) {
+  std::string path = GetParam().make();
+  open_view();
+  set_document("old text");
+  open_through_menu(path);
+  ASSERT_EQ(script.alerts.size(), 1u);
+  EXPECT_TRUE(starts_with(script.alerts[0], read_error_prefix(path))) << script.alerts[0];
+  EXPECT_EQ(filename, std::string());
+  EXPECT_EQ(changed, 0);
+  EXPECT_STREQ(title, "Untitled");
+  EXPECT_EQ(style_text(), fresh_parse(document_text()));
+}
+
+TEST_P(RefusedFiles, InsertAlertsAndKeepsTheText) {
+  std::string path = GetParam().make();
+  EditorWindow *view = open_view();
+  set_document("int kept;\n");
+  view->text_editor->insert_position(4);
+  insert_through_menu(view, path);
+  ASSERT_EQ(script.alerts.size(), 1u);
+  EXPECT_TRUE(starts_with(script.alerts[0], read_error_prefix(path))) << script.alerts[0];
+  EXPECT_EQ(document_text(), "int kept;\n");
+  EXPECT_EQ(changed, 1);
+  EXPECT_STREQ(title, "Untitled (modified)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, RefusedFiles,
+                         ::testing::Values(RefusedFile{"nul_bytes", make_nul_file},
+                                           RefusedFile{"directory", make_directory},
+                                           RefusedFile{"fifo", make_fifo},
+                                           RefusedFile{"missing_with_percent", make_missing},
+                                           RefusedFile{"unreadable", make_unreadable},
+                                           RefusedFile{"failing_read", make_failing_read}),
+                         [](const ::testing::TestParamInfo<RefusedFile> &info) {
+                           return info.param.description;
+                         });
+
+using HostileFiles = EditorTest;
+
+TEST_F(HostileFiles, CrlfBytesAreSavedAsTheyWere) {
+  const std::string bytes = "int x;\r\n\r\n// c\r\nlast\r";
+  open_through_menu(write_temp_file("crlf.c", bytes));
+  std::string copy = temp_path("copy.c");
+  save_file(copy.c_str());
+  EXPECT_TRUE(script.alerts.empty());
+  EXPECT_EQ(read_file(copy), bytes);
+}
+
+TEST_F(HostileFiles, HundredMegabyteFileOpensAndSavesWhole) {
+  std::string line = "int value = 42; /* a comment */ \"a string\"\n";
+  std::string bytes;
+  bytes.reserve((100 << 20) + line.size());
+  while (bytes.size() < 100u << 20)
+    bytes += line;
+  std::string path = write_temp_file("big.c", bytes);
+  open_through_menu(path);
+  EXPECT_TRUE(script.alerts.empty());
+  EXPECT_EQ(textbuf->length(), static_cast<int>(bytes.size()));
+  EXPECT_EQ(changed, 0);
+  std::string copy = temp_path("big-copy.c");
+  save_file(copy.c_str());
+  EXPECT_TRUE(read_file(copy) == bytes) << "the saved copy differs";
+}
+
+// Nested folders make a path of about 4,000 bytes, close to the system's limit.
+std::string long_path(const std::string &file) {
+  std::string path = temp_path("");
+  while (path.size() + 201 + file.size() < 4090) {
+    path += std::string(200, 'd') + "/";
+    mkdir(path.c_str(), 0755);
+  }
+  return path + file;
+}
+
+TEST_F(HostileFiles, PathOfFourThousandBytesOpensAndSavesBack) {
+  std::string path = long_path("deep.c");
+  ASSERT_GT(path.size(), 3900u);
+  std::ofstream(path) << "int deep;\n";
+  open_view();
+  open_through_menu(path);
+  EXPECT_TRUE(script.alerts.empty());
+  EXPECT_EQ(filename, path);
+  EXPECT_STREQ(title, "deep.c");
+  textbuf->append("int more;\n");
+  save_cb();
+  EXPECT_TRUE(script.alerts.empty());
+  EXPECT_EQ(read_file(path), "int deep;\nint more;\n");
+  EXPECT_EQ(changed, 0);
+}
+
+TEST_F(HostileFiles, NameWithSpacesQuotesPercentAndLettersIsShownAsItIs) {
+  const std::string name = "my 'quoted' \"file\" 100%s %n%d \xc3\xa9t\xc3\xa9.c";
+  std::string path = write_temp_file(name, "int x;\n");
+  open_view();
+  open_through_menu(path);
+  EXPECT_TRUE(script.alerts.empty());
+  EXPECT_EQ(filename, path);
+  EXPECT_EQ(title, name);
+  textbuf->append("y");
+  EXPECT_EQ(title, name + " (modified)");
+  save_cb();
+  EXPECT_EQ(read_file(path), "int x;\ny");
+}
+
+// Saves that fail: the write-error alert naming the path; the text, the name
+// and the modified mark stay as they were, so that nothing is lost.
+TEST_F(HostileFiles, FailedSaveKeepsTextNameAndModifiedMark) {
+  const char *targets[] = {"/nonexistent-folder-of-ced/x.c", "/dev/full", "/proc/version"};
+  for (const char *target : targets) {
+    SCOPED_TRACE(target);
+    for (int named = 0; named < 2; named++) {
+      SCOPED_TRACE(named ? "named document" : "untitled document");
+      script = DialogScript();
+      set_document("int unsaved;\n");
+      std::string name = named ? write_temp_file("mine.c", "old") : "";
+      strcpy(filename, name.c_str());
+      changed = 1;
+      save_file(target);
+      ASSERT_EQ(script.alerts.size(), 1u);
+      EXPECT_TRUE(starts_with(script.alerts[0], write_error_prefix(target))) << script.alerts[0];
+      EXPECT_EQ(document_text(), "int unsaved;\n");
+      EXPECT_EQ(filename, name);
+      EXPECT_EQ(changed, 1);
+      if (named) {
+        EXPECT_EQ(read_file(name), "old");
+      }
+    }
+  }
+}
+
+TEST_F(HostileFiles, PercentInAPathIsShownLiterally) {
+  show_alert("Error reading from file '%s':\n%s.", "/tmp/%s%n%x", "No such file");
+  ASSERT_EQ(script.alerts.size(), 1u);
+  EXPECT_EQ(script.alerts[0], "Error reading from file '/tmp/%s%n%x':\nNo such file.");
+}
+
+TEST_F(HostileFiles, PercentInASearchStringIsShownLiterally) {
+  EditorWindow *view = open_view();
+  set_document("nothing to find here");
+  script.inputs.push_back(std::string("%s%n%d"));
+  find_cb(nullptr, view);
+  ASSERT_EQ(script.alerts.size(), 1u);
+  EXPECT_EQ(script.alerts[0], "No occurrences of '%s%n%d' found!");
+}
+
+// The view is shown and drawn: the line goes to the X server in short pieces,
+// never as one over-long request (which aborted the process).
+TEST_F(HostileFiles, ShownViewDrawsALineOfTenMegabytes) {
+  text_drawing_install();
+  EditorWindow *view = open_view();
+  std::string line(10 << 20, 'x');
+  set_document(line);
+  view->show();
+  Fl::flush();
+  view->text_editor->insert_position(textbuf->length());
+  view->text_editor->show_insert_position();
+  view->redraw();
+  Fl::flush();
+  for (int i = 0; i < 5; i++)
+    Fl::check();
+  EXPECT_TRUE(document_text() == line);
+  EXPECT_EQ(style_text(), std::string(line.size(), 'A'));
+}
+
+} // namespace
