@@ -4,6 +4,7 @@
 #include "app/dialogs.h"
 #include "app/editor_window.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 #include <FL/Fl_Window.H>
@@ -55,14 +56,20 @@ void remove_all_text() {
   textbuf->remove_selection();
 }
 
+// True when none of the n bytes has its high bit set.
+bool all_ascii(const char *bytes, ssize_t n) {
+  unsigned char high = 0;
+  for (ssize_t i = 0; i < n; i++)
+    high |= static_cast<unsigned char>(bytes[i]);
+  return high < 0x80;
+}
+
 // Checks that path is a regular file the buffer can hold byte for byte, and
-// returns its size; on failure returns -1 with the reason in *reason. Opening
-// without blocking keeps a FIFO from hanging the editor.
-long long examine_file(const char *path, const char **reason) {
-  if (strlen(path) >= FILENAME_SIZE) {
-    *reason = strerror(ENAMETOOLONG);
-    return -1;
-  }
+// returns its size, with *ascii telling whether every byte is ASCII; on failure
+// returns -1 with the reason in *reason. Opening without blocking keeps a FIFO
+// from hanging the editor.
+long long examine_file(const char *path, const char **reason, bool *ascii) {
+  *ascii = true;
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     *reason = strerror(errno);
@@ -95,10 +102,39 @@ long long examine_file(const char *path, const char **reason) {
         size = -1;
         break;
       }
+      if (*ascii) *ascii = all_ascii(piece, got);
     }
   }
   close(fd);
   return size;
+}
+
+// Inserts an all-ASCII file at pos in pieces of FILE_PIECE bytes, one insertion
+// each, as the toolkit's insertfile does; returns 0, or non-zero with errno set.
+// The toolkit checks and transcodes every byte as it goes, which costs three
+// times the rest of an open and can change nothing in ASCII.
+int insert_ascii_file(const char *path, int pos) {
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return 1;
+  static char piece[FILE_PIECE + 1];
+  int result = 0;
+  for (;;) {
+    ssize_t got = read(fd, piece, FILE_PIECE);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) result = 2;
+      break;
+    }
+    piece[got] = '\0';
+    int before = textbuf->length();
+    textbuf->insert(pos, piece);
+    pos += textbuf->length() - before;
+  }
+  int saved_errno = errno;
+  close(fd);
+  errno = saved_errno;
+  textbuf->input_file_was_transcoded = 0;
+  return result;
 }
 
 // Writes all of buffer to fd; returns 0, or -1 with errno set.
@@ -122,8 +158,11 @@ int write_text(const char *path) {
     errno = ENAMETOOLONG;
     return 1;
   }
-  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Without O_NONBLOCK a FIFO that nobody reads would hang the editor in
+  // open; writes then block as usual.
+  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return 1;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   BufferPieces text = buffer_pieces(textbuf);
   int failed = write_all(fd, text.first, text.first_length) ||
                write_all(fd, text.second, text.second_length);
@@ -139,6 +178,8 @@ int write_text(const char *path) {
 } // namespace
 
 void set_title(Fl_Window *window) {
+  char before[TITLE_SIZE];
+  strcpy(before, title);
   if (!filename[0]) {
     strcpy(title, "Untitled");
   } else {
@@ -157,6 +198,14 @@ void set_title(Fl_Window *window) {
     title[n] = '\0';
   }
   if (changed) strcat(title, MODIFIED);
+  // Every view shows the one title. Sending it again unchanged would cost X
+  // requests on every change of the text; a new one goes to every shown view.
+  if (strcmp(before, title) != 0) {
+    for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
+      if (w != window && w->label() == title) w->label(title);
+  } else if (window->label() == title) {
+    return;
+  }
   window->label(title);
 }
 
@@ -181,20 +230,33 @@ int check_save() {
 void load_file(const char *path_given, int pos) {
   // The path may be the chooser's buffer or filename itself; keep a copy of it.
   const std::string path(path_given);
+  // A path that filename cannot hold is refused before anything changes.
+  if (path.size() >= FILENAME_SIZE) {
+    show_alert(READ_ERROR, path.c_str(), strerror(ENAMETOOLONG));
+    return;
+  }
   const bool open_mode = pos == -1;
   loading = 1;
   changed = open_mode ? 0 : 1;
   if (open_mode) filename[0] = '\0';
 
   const char *reason = nullptr;
-  long long size = examine_file(path.c_str(), &reason);
+  bool ascii = false;
+  long long size = examine_file(path.c_str(), &reason, &ascii);
   if (size < 0) {
     if (open_mode) remove_all_text();
   } else {
     // Room for the whole file up front: the pieces then never copy the text again.
     int previous = buffer_reserve_growth(textbuf, static_cast<int>(size) + 1024);
-    int result = open_mode ? textbuf->loadfile(path.c_str(), FILE_PIECE)
-                           : textbuf->insertfile(path.c_str(), pos, FILE_PIECE);
+    int result;
+    if (ascii) {
+      // The same changes as the toolkit's loadfile: one deletion, then the pieces.
+      if (open_mode) remove_all_text();
+      result = insert_ascii_file(path.c_str(), open_mode ? 0 : pos);
+    } else {
+      result = open_mode ? textbuf->loadfile(path.c_str(), FILE_PIECE)
+                         : textbuf->insertfile(path.c_str(), pos, FILE_PIECE);
+    }
     if (result != 0) reason = strerror(errno);
     buffer_restore_growth(textbuf, previous);
   }

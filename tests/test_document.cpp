@@ -326,6 +326,12 @@ TEST_F(DocumentTest, SaveOfALargeTextWritesEveryByte) {
   EXPECT_EQ(changed, 0);
 }
 
+std::string fifo_path() {
+  std::string path = temp_path("write-pipe");
+  mkfifo(path.c_str(), 0644);
+  return path;
+}
+
 // A failed write shows the reason and leaves text, name and mark as they were.
 TEST_F(DocumentTest, FailedWritesChangeNothing) {
   struct Row {
@@ -336,6 +342,7 @@ TEST_F(DocumentTest, FailedWritesChangeNothing) {
       {"full device", "/dev/full", strerror(ENOSPC)},
       {"missing folder", temp_path("no/such/dir.c"), strerror(ENOENT)},
       {"a folder", temp_path(""), strerror(EISDIR)},
+      {"FIFO that nobody reads", fifo_path(), strerror(ENXIO)},
       {"longer than any path", "/" + std::string(FILENAME_SIZE + 10, 'p'), strerror(ENAMETOOLONG)},
   };
   for (const Row &row : rows) {
@@ -378,7 +385,6 @@ std::string fifo() {
 }
 std::string device() { return "/dev/zero"; }
 std::string read_fails() { return "/proc/self/mem"; } // opens, then every read at 0 fails
-std::string too_long() { return "/" + std::string(FILENAME_SIZE + 10, 'n'); }
 
 const Unreadable unreadable_files[] = {
     {"missing_file", missing_file, "No such file or directory"},
@@ -389,7 +395,6 @@ const Unreadable unreadable_files[] = {
     {"fifo", fifo, "It is not a regular file"},
     {"device", device, "It is not a regular file"},
     {"read_error", read_fails, "Input/output error"},
-    {"path_too_long", too_long, "File name too long"},
 };
 
 class UnreadableTest : public DocumentTest, public ::testing::WithParamInterface<Unreadable> {};
@@ -446,6 +451,27 @@ TEST_F(DocumentTest, AFileWithoutReadPermissionIsAReadError) {
     _exit(insert_ok && open_ok ? 0 : 1);
   };
   EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
+}
+
+// A path longer than filename can hold is refused before anything changes.
+TEST_F(DocumentTest, AnOverLongPathToReadChangesNothing) {
+  std::string path = "/" + std::string(FILENAME_SIZE, 'n');
+  std::vector<std::string> alert{read_error(path, strerror(ENAMETOOLONG))};
+  open_file();
+  textbuf->insert(0, "kept ");
+  script.choices = {2};
+  script.files = {path};
+  open_cb(nullptr, nullptr);
+  EXPECT_EQ(script.alerts, alert);
+  expect_state("kept " + file_text, file, 1, "prog.c (modified)");
+
+  save_cb();
+  script.alerts.clear();
+  script.files = {path};
+  insert_cb(nullptr, first);
+  EXPECT_EQ(script.alerts, alert);
+  expect_state("kept " + file_text, file, 0, "prog.c");
+  EXPECT_EQ(loading, 0);
 }
 
 TEST_F(DocumentTest, TheReadErrorShowsAPathHoldingPercentSignsLiterally) {
