@@ -1,11 +1,12 @@
 #include "styling/style_parse.h"
 
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
 // Type words, styled 'F'. Keep in strcmp order: the lookup is a binary search
 // and a test checks the order.
-const char *const code_types[CODE_TYPES] = {
+constexpr const char *const code_types[CODE_TYPES] = {
     "auto",     "bool",         "char",        "class",    "const",    "const_cast",
     "double",   "dynamic_cast", "enum",        "explicit", "extern",   "float",
     "friend",   "inline",       "int",         "long",     "mutable",  "namespace",
@@ -16,7 +17,7 @@ const char *const code_types[CODE_TYPES] = {
 
 // Keywords, styled 'G'. Keep in strcmp order, as above. "template" is in both
 // lists; the type words are searched first.
-const char *const code_keywords[CODE_KEYWORDS] = {
+constexpr const char *const code_keywords[CODE_KEYWORDS] = {
     "and",      "and_eq",  "asm",    "bitand",   "bitor", "break", "case",   "catch",  "compl",
     "continue", "default", "delete", "do",       "else",  "false", "for",    "goto",   "if",
     "new",      "not",     "not_eq", "operator", "or",    "or_eq", "return", "switch", "template",
@@ -30,19 +31,119 @@ int compare_keywords(const void *a, const void *b) {
 namespace {
 
 // The C locale's classes, on the byte as an unsigned value.
-inline bool is_lower(unsigned char c) { return c >= 'a' && c <= 'z'; }
-inline bool is_alnum(unsigned char c) {
+constexpr bool is_lower(unsigned char c) { return c >= 'a' && c <= 'z'; }
+constexpr bool is_alnum(unsigned char c) {
   return is_lower(c) || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-constexpr int WORD_MAX = 254; // lowercase letters a candidate word may hold
+// What a byte means in plain code. Every byte that is not PUNCTUATION, LOWER or
+// WORD_BYTE may start something; none of those is a letter, digit or '.'.
+enum ByteKind : unsigned char {
+  PUNCTUATION, // blanks and the rest: written 'A', a word may start after it
+  WORD_BYTE,   // 'A' to 'Z', '0' to '9' and '.': written 'A', no word starts after it
+  LOWER,       // 'a' to 'z': may start a word
+  SPECIAL,     // '#', '/', '\\', '"', '{' and '}'
+};
 
-// The letter of a word in the lists ('F' or 'G'), or 0.
-char word_style(const char *word) {
-  if (bsearch(&word, code_types, CODE_TYPES, sizeof *code_types, compare_keywords)) return 'F';
-  if (bsearch(&word, code_keywords, CODE_KEYWORDS, sizeof *code_keywords, compare_keywords))
-    return 'G';
+struct ByteKinds {
+  ByteKind of[256];
+};
+
+constexpr ByteKinds make_byte_kinds() {
+  ByteKinds kinds{};
+  for (int c = 0; c < 256; c++)
+    kinds.of[c] = is_lower(c) ? LOWER : is_alnum(c) || c == '.' ? WORD_BYTE : PUNCTUATION;
+  for (const char *c = "#/\\\"{}"; *c; c++)
+    kinds.of[static_cast<unsigned char>(*c)] = SPECIAL;
+  return kinds;
+}
+
+constexpr ByteKinds byte_kinds = make_byte_kinds();
+
+inline ByteKind kind_of(char c) { return byte_kinds.of[static_cast<unsigned char>(c)]; }
+
+// Whether the ordinary step on c leaves the word-start flag set.
+inline bool sets_word_flag(char c) {
+  const ByteKind kind = kind_of(c);
+  return kind == LOWER || kind == WORD_BYTE;
+}
+
+// Whether word (NUL-terminated) is made of lowercase letters only, as every
+// candidate word is; the list entries holding '_' can never match.
+constexpr bool is_candidate(const char *word) {
+  for (; *word; word++)
+    if (!is_lower(*word)) return false;
+  return true;
+}
+
+constexpr int length_of(const char *word) {
+  int n = 0;
+  while (word[n])
+    n++;
+  return n;
+}
+
+// The length of the longest entry that a candidate word can match, over both lists.
+constexpr int longest_candidate() {
+  int longest = 0;
+  for (const char *word : code_types)
+    if (is_candidate(word) && length_of(word) > longest) longest = length_of(word);
+  for (const char *word : code_keywords)
+    if (is_candidate(word) && length_of(word) > longest) longest = length_of(word);
+  return longest;
+}
+
+constexpr int WORD_LONGEST = longest_candidate();
+
+// For one list, by first letter and length, the set of last letters (bit 0 for
+// 'a') of its candidate entries. A word whose bit is clear is not in the list,
+// which is what the binary search would answer, so the search is skipped.
+struct WordFilter {
+  uint32_t last_letters[26][WORD_LONGEST + 1];
+};
+
+template <size_t N> constexpr WordFilter make_word_filter(const char *const (&list)[N]) {
+  WordFilter filter{};
+  for (const char *word : list)
+    if (is_candidate(word)) {
+      const int n = length_of(word);
+      filter.last_letters[word[0] - 'a'][n] |= uint32_t(1) << (word[n - 1] - 'a');
+    }
+  return filter;
+}
+
+constexpr WordFilter types_filter = make_word_filter(code_types);
+constexpr WordFilter keywords_filter = make_word_filter(code_keywords);
+
+// Whether the n lowercase letters at word (1 <= n <= WORD_LONGEST) may be in
+// the list that filter describes.
+inline bool may_hold(const WordFilter &filter, const char *word, int n) {
+  return filter.last_letters[word[0] - 'a'][n] >> (word[n - 1] - 'a') & 1;
+}
+
+// Whether the NUL-terminated word is in list, by binary search.
+template <size_t N> bool list_holds(const char *const (&list)[N], const char *word) {
+  return bsearch(&word, list, N, sizeof *list, compare_keywords) != nullptr;
+}
+
+// The letter of the n lowercase letters at at ('F' or 'G'), or 0 when they are
+// in neither list. buffer holds at least WORD_LONGEST + 1 bytes.
+char word_style(const char *at, int n, char *buffer) {
+  if (n > WORD_LONGEST) return 0;
+  const bool maybe_type = may_hold(types_filter, at, n);
+  const bool maybe_keyword = may_hold(keywords_filter, at, n);
+  if (!maybe_type && !maybe_keyword) return 0;
+  memcpy(buffer, at, n);
+  buffer[n] = '\0';
+  if (maybe_type && list_holds(code_types, buffer)) return 'F';
+  if (maybe_keyword && list_holds(code_keywords, buffer)) return 'G';
   return 0;
+}
+
+// The index of the first c in text[from, to), or to.
+inline int find_byte(const char *text, int from, int to, char c) {
+  const void *found = memchr(text + from, c, to - from);
+  return found ? static_cast<int>(static_cast<const char *>(found) - text) : to;
 }
 
 } // namespace
@@ -53,116 +154,138 @@ void style_parse(const char *text, char *style, int length) {
   // with its line, and anything else unknown is plain code.
   char state = style[0];
   if (state < 'A' || state > 'E' || state == 'B') state = 'A';
-  int column = 0;          // bytes since the range's start or the last newline
-  bool after_word = false; // the byte before was a letter, a digit or '.'
-  char word[WORD_MAX + 1];
+  // The byte before was a letter, a digit or '.' (the two-byte steps and a
+  // string's closing quote leave it as it was). A '#' is in column 0 when it
+  // starts the range or follows a newline, so the column needs no counter.
+  bool after_word = false;
+  char word[WORD_LONGEST + 1];
 
   int i = 0;
-  // The ordinary step: one byte in the current state.
-  auto ordinary = [&](unsigned char c) {
-    style[i] = (state == 'A' && (c == '{' || c == '}')) ? 'G' : state;
-    column++;
-    after_word = is_alnum(c) || c == '.';
-    if (c == '\n') {
-      column = 0;
-      if (state == 'B' || state == 'E') state = 'A';
-    }
-    i++;
-  };
-  // Two bytes written alike and passed over.
-  auto pair = [&](char letter) {
-    style[i] = style[i + 1] = letter;
-    column += 2;
-    i += 2;
-  };
-
   while (i < length) {
-    const unsigned char c = text[i];
-    // The byte after this one; the range's end pairs with nothing.
-    const unsigned char next = i + 1 < length ? text[i + 1] : 0;
-    if (state == 'B') state = 'A';
-
     switch (state) {
-    case 'A':
-      // A directive: '#' as the first byte of a line.
-      if (c == '#' && column == 0) {
-        state = 'E';
-        ordinary(c);
+    case 'A': {
+      // Blanks, punctuation, and letters that cannot start a word: 'A'.
+      ByteKind kind = kind_of(text[i]);
+      while (kind == PUNCTUATION || kind == WORD_BYTE || (kind == LOWER && after_word)) {
+        style[i] = 'A';
+        after_word = kind != PUNCTUATION;
+        if (++i == length) return;
+        kind = kind_of(text[i]);
       }
-      // A line comment: 'B' up to the newline, which ends it.
+      const char c = text[i];
+      const char next = i + 1 < length ? text[i + 1] : '\0';
+      // A word starts: only a whole run of lowercase letters in a list counts.
+      if (kind == LOWER) {
+        int n = 1;
+        while (n <= WORD_LONGEST && i + n < length && is_lower(text[i + n]))
+          n++;
+        const char letter = word_style(text + i, n, word);
+        // Unmatched letters are plain, and the flag they set holds for the
+        // rest of a longer run.
+        memset(style + i, letter ? letter : 'A', n);
+        after_word = true;
+        i += n;
+      }
+      // A directive: '#' as the first byte of a line.
+      else if (c == '#' && (i == 0 || text[i - 1] == '\n')) {
+        state = 'E';
+        style[i++] = 'E';
+        after_word = false;
+      }
+      // A line comment: 'B' up to and including its newline, then plain code.
       else if (c == '/' && next == '/') {
-        state = 'B';
-        while (i < length && text[i] != '\n')
-          style[i++] = 'B';
-        if (i < length) ordinary('\n');
+        const int newline = find_byte(text, i, length, '\n');
+        memset(style + i, 'B', newline - i);
+        if (newline == length) return;
+        style[newline] = 'B';
+        after_word = false;
+        i = newline + 1;
       }
       // A block comment opens; its '*' is looked at again in state 'C'.
       else if (c == '/' && next == '*') {
         state = 'C';
-        ordinary(c);
+        style[i++] = 'C';
+        after_word = false;
       }
       // An escaped quote in plain code starts no string.
       else if (c == '\\' && next == '"') {
-        pair('A');
+        style[i] = style[i + 1] = 'A';
+        i += 2;
       }
       // A string opens.
       else if (c == '"') {
         state = 'D';
-        ordinary(c);
-      }
-      // A word may start: only a whole run of lowercase letters in a list counts.
-      else if (!after_word && is_lower(c)) {
-        int n = 0;
-        while (n < WORD_MAX && i + n < length && is_lower(text[i + n])) {
-          word[n] = text[i + n];
-          n++;
-        }
-        char letter = 0;
-        if (!(i + n < length && is_lower(text[i + n]))) {
-          word[n] = '\0';
-          letter = word_style(word);
-        }
-        if (letter) {
-          memset(style + i, letter, n);
-          column += n;
-          after_word = true;
-          i += n;
-        } else {
-          ordinary(c);
-        }
-      }
-      // Anything else, braces included.
-      else {
-        ordinary(c);
-      }
-      break;
-
-    case 'C':
-      // The comment closes.
-      if (c == '*' && next == '/') {
-        pair('C');
-        state = 'A';
-      } else {
-        ordinary(c);
-      }
-      break;
-
-    case 'D':
-      // An escaped quote stays in the string; a lone quote closes it.
-      if (c == '\\' && next == '"') {
-        pair('D');
-      } else if (c == '"') {
         style[i++] = 'D';
-        column++;
-        state = 'A';
-      } else {
-        ordinary(c);
+        after_word = false;
+      }
+      // A brace, or a '#', '/' or backslash that starts nothing.
+      else {
+        style[i++] = c == '{' || c == '}' ? 'G' : 'A';
+        after_word = false;
       }
       break;
+    }
 
-    default: // 'E': the directive runs to its newline.
-      ordinary(c);
+    case 'C': {
+      // Comment text up to the next '*'.
+      const int star = find_byte(text, i, length, '*');
+      if (star > i) {
+        memset(style + i, 'C', star - i);
+        after_word = sets_word_flag(text[star - 1]);
+        i = star;
+        if (i == length) return;
+      }
+      // The comment closes at "*/"; a lone '*' is part of it.
+      if (i + 1 < length && text[i + 1] == '/') {
+        style[i] = style[i + 1] = 'C';
+        i += 2;
+        state = 'A';
+      } else {
+        style[i++] = 'C';
+        after_word = false;
+      }
       break;
+    }
+
+    case 'D': {
+      // String text up to the next quote or backslash.
+      int end = i;
+      while (end < length && text[end] != '"' && text[end] != '\\')
+        end++;
+      if (end > i) {
+        memset(style + i, 'D', end - i);
+        after_word = sets_word_flag(text[end - 1]);
+        i = end;
+        if (i == length) return;
+      }
+      // An escaped quote stays in the string; a lone backslash is string text.
+      if (text[i] == '\\') {
+        if (i + 1 < length && text[i + 1] == '"') {
+          style[i] = style[i + 1] = 'D';
+          i += 2;
+        } else {
+          style[i++] = 'D';
+          after_word = false;
+        }
+      }
+      // A lone quote closes the string.
+      else {
+        style[i++] = 'D';
+        state = 'A';
+      }
+      break;
+    }
+
+    default: { // 'E': the directive runs up to and including its newline.
+      const int newline = find_byte(text, i, length, '\n');
+      memset(style + i, 'E', newline - i);
+      if (newline == length) return;
+      style[newline] = 'E';
+      after_word = false;
+      i = newline + 1;
+      state = 'A';
+      break;
+    }
     }
   }
 }
