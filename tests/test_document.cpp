@@ -8,6 +8,7 @@
 
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
+#include <algorithm>
 #include <errno.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -478,6 +479,87 @@ TEST_F(DocumentTest, TheReadErrorShowsAPathHoldingPercentSignsLiterally) {
   std::string path = temp_path("100%s %d.c");
   load_file(path.c_str(), -1);
   EXPECT_EQ(script.alerts, std::vector<std::string>{read_error(path, "No such file or directory")});
+}
+
+// --- What the views see while a file loads ---
+
+struct Seen {
+  int inserted;
+  int deleted;
+  int loading;
+  int changed;
+  std::string title;
+};
+std::vector<Seen> seen;
+
+// Registered before the views, so it runs after every view's changed_cb.
+void record(int, int inserted, int deleted, int, const char *, void *) {
+  seen.push_back({inserted, deleted, loading, changed, title});
+}
+
+class LoadingTest : public EditorTest {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    seen.clear();
+    textbuf->add_modify_callback(record, nullptr);
+    open_view();
+    open_view();
+    std::string text;
+    while (text.size() < 3 * FILE_PIECE + 17)
+      text += "char line_" + std::to_string(text.size()) + ";\n";
+    big = text;
+    path = write_temp_file("pieces.c", big);
+  }
+  void TearDown() override {
+    textbuf->remove_modify_callback(record, nullptr);
+    EditorTest::TearDown();
+  }
+
+  // Every event of the load came in pieces of at most FILE_PIECE bytes, with
+  // loading set and the title given, and a refresh with loading clear ended it.
+  void expect_pieces(const std::string &loading_title, int loading_changed) {
+    ASSERT_GE(seen.size(), 5u);
+    size_t total = 0;
+    for (size_t i = 0; i + 1 < seen.size(); i++) {
+      SCOPED_TRACE("event " + std::to_string(i));
+      EXPECT_EQ(seen[i].loading, 1);
+      EXPECT_EQ(seen[i].changed, loading_changed);
+      EXPECT_EQ(seen[i].title, loading_title);
+      EXPECT_LE(seen[i].inserted, FILE_PIECE);
+      total += seen[i].inserted;
+    }
+    EXPECT_EQ(total, big.size());
+    const Seen &last = seen.back();
+    EXPECT_EQ(last.inserted + last.deleted, 0) << "the final refresh";
+    EXPECT_EQ(last.loading, 0);
+  }
+
+  std::string big;
+  std::string path;
+};
+
+TEST_F(LoadingTest, OpenShowsUntitledWhileItLoadsAndNeverMarksTheDocument) {
+  set_document("old");
+  seen.clear();
+  load_file(path.c_str(), -1);
+  auto deletion = std::find_if(seen.begin(), seen.end(), [](const Seen &e) { return e.deleted; });
+  auto insertion = std::find_if(seen.begin(), seen.end(), [](const Seen &e) { return e.inserted; });
+  ASSERT_NE(deletion, seen.end());
+  EXPECT_EQ(deletion->deleted, 3) << "the old text goes in one deletion";
+  EXPECT_LT(deletion, insertion) << "before the file comes in";
+  expect_pieces("Untitled", 0);
+  EXPECT_EQ(seen.back().title, "pieces.c");
+}
+
+TEST_F(LoadingTest, InsertShowsTheModifiedMarkWhileItLoads) {
+  std::string named = write_temp_file("host.c", "{}");
+  load_file(named.c_str(), -1);
+  seen.clear();
+  load_file(path.c_str(), 1);
+  expect_pieces("host.c (modified)", 1);
+  EXPECT_EQ(seen.back().title, "host.c (modified)");
+  EXPECT_EQ(document_text(), "{" + big + "}");
 }
 
 // --- The unsaved-changes question ---
