@@ -1,6 +1,7 @@
 #include "app/buffer_access.h"
 
 #include <FL/Fl_Text_Buffer.H>
+#include <string.h>
 
 namespace {
 
@@ -30,4 +31,35 @@ int buffer_reserve_growth(Fl_Text_Buffer *buffer, int bytes) {
 
 void buffer_restore_growth(Fl_Text_Buffer *buffer, int previous) {
   buffer->*Gap::preferred_gap = previous;
+}
+
+int buffer_capacity(const Fl_Text_Buffer *buffer) {
+  return buffer->length() + (buffer->*Gap::gap_end - buffer->*Gap::gap_start);
+}
+
+void buffer_copy(const Fl_Text_Buffer *buffer, int start, int end, char *out) {
+  BufferPieces pieces = buffer_pieces(buffer);
+  int before = 0; // bytes taken from the run before the gap
+  if (start < pieces.first_length) {
+    before = (end < pieces.first_length ? end : pieces.first_length) - start;
+    memcpy(out, pieces.first + start, before);
+  }
+  if (end > pieces.first_length) {
+    int from = start + before - pieces.first_length;
+    memcpy(out + before, pieces.second + from, end - start - before);
+  }
+  out[end - start] = '\0';
+}
+
+void buffer_overwrite(Fl_Text_Buffer *buffer, int pos, const char *bytes, int count) {
+  char *text = buffer->*Gap::text;
+  int gap_start = buffer->*Gap::gap_start;
+  int gap_size = buffer->*Gap::gap_end - gap_start;
+  int before = 0;
+  if (pos < gap_start) {
+    before = (pos + count < gap_start ? pos + count : gap_start) - pos;
+    memcpy(text + pos, bytes, before);
+  }
+  if (pos + count > gap_start)
+    memcpy(text + pos + before + gap_size, bytes + before, count - before);
 }

@@ -19,3 +19,14 @@ BufferPieces buffer_pieces(const Fl_Text_Buffer *buffer);
 // Returns the previous setting, to be given back to buffer_restore_growth.
 int buffer_reserve_growth(Fl_Text_Buffer *buffer, int bytes);
 void buffer_restore_growth(Fl_Text_Buffer *buffer, int previous);
+
+// The bytes the buffer holds room for: its text plus its gap.
+int buffer_capacity(const Fl_Text_Buffer *buffer);
+
+// Copies the bytes from start to end (end > start, both within the text) into
+// out, followed by a NUL; out holds end - start + 1 bytes.
+void buffer_copy(const Fl_Text_Buffer *buffer, int start, int end, char *out);
+
+// Writes count bytes over the text from pos on (within the text), in place:
+// no notification, no undo record, no movement of the gap or the selections.
+void buffer_overwrite(Fl_Text_Buffer *buffer, int pos, const char *bytes, int count);

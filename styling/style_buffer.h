@@ -13,6 +13,10 @@ extern Fl_Text_Buffer *stylebuf; // the letters; made by style_init, never freed
 extern const Fl_Text_Display::Style_Table_Entry
     styletable[STYLE_COUNT]; // one row per letter, 'A' first
 
+// Test hook: the bytes style_update has handed to style_parse, summed over
+// every change since the program started.
+extern long long style_parsed_bytes;
+
 // Builds stylebuf from the whole current text.
 void style_init();
 
