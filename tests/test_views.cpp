@@ -15,6 +15,7 @@
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
+#include <FL/x.H>
 #include <algorithm>
 #include <string.h>
 
@@ -160,6 +161,32 @@ TEST_F(ViewTest, AChangeInOneViewRetitlesEveryView) {
   a->text_editor->insert("/");
   expect_every_label_is_the_title("views.c (modified)");
   EXPECT_EQ(document_text(), "/int x;");
+}
+
+// The title the X server holds for a shown window.
+std::string server_title(Fl_Window *window) {
+  char *name = nullptr;
+  XFetchName(fl_display, fl_xid(window), &name);
+  std::string text = name ? name : "";
+  if (name) XFree(name);
+  return text;
+}
+
+TEST_F(ViewTest, ShownViewsCarryTheNewTitleOnTheServer) {
+  EditorWindow *a = open_view();
+  EditorWindow *b = open_view();
+  EditorWindow *hidden = open_view();
+  a->show();
+  b->show();
+  EXPECT_EQ(server_title(a), "Untitled");
+  b->text_editor->insert("x");
+  EXPECT_EQ(server_title(a), "Untitled (modified)");
+  EXPECT_EQ(server_title(b), "Untitled (modified)");
+  save_file(temp_path("shown.c").c_str());
+  EXPECT_EQ(server_title(a), "shown.c");
+  EXPECT_EQ(server_title(b), "shown.c");
+  hidden->show();
+  EXPECT_EQ(server_title(hidden), "shown.c") << "a view shown later gets the current title";
 }
 
 TEST_F(ViewTest, NewViewWhileModifiedShowsTheSameTitleAndKeepsTheMark) {
