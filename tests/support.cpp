@@ -11,6 +11,7 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 #include <fstream>
+#include <ftw.h>
 #include <sstream>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -25,6 +26,22 @@ std::vector<EditorWindow *> views;
 std::string input_answer; // storage for the text an input dialog returns
 std::string file_answer;  // storage for the path a chooser returns
 std::string temp_dir;
+pid_t temp_dir_owner; // the process that made temp_dir; a forked child leaves it alone
+
+// Removes one entry of the temporary folder; nftw gives the deepest first.
+int remove_entry(const char *path, const struct stat *, int, struct FTW *) {
+  remove(path);
+  return 0;
+}
+
+// Removes the temporary folder, with the files the tests left in it, when the
+// process that made it ends.
+struct TempDirCleanup {
+  ~TempDirCleanup() {
+    if (!temp_dir.empty() && getpid() == temp_dir_owner)
+      nftw(temp_dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+  }
+} temp_dir_cleanup;
 
 int scripted_choice(const char *question, const char *, const char *, const char *) {
   script.questions.push_back(question);
@@ -121,6 +138,7 @@ std::string temp_path(const std::string &name) {
   if (temp_dir.empty()) {
     char pattern[] = "/tmp/ced-test-XXXXXX";
     temp_dir = mkdtemp(pattern);
+    temp_dir_owner = getpid();
   }
   return temp_dir + "/" + name;
 }

@@ -429,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(Files, UnreadableTest, ::testing::ValuesIn(unreadable_f
                          });
 
 // Root reads any file whatever its permissions, so the attempt runs in a
-// child process of its own that first gives up root.
+// child process of its own that gives up root while it tries.
 TEST_F(DocumentTest, AFileWithoutReadPermissionIsAReadError) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto attempt = [this] {
@@ -437,7 +437,8 @@ TEST_F(DocumentTest, AFileWithoutReadPermissionIsAReadError) {
     chmod(path.c_str(), 0);
     chmod(temp_path("").c_str(), 0755);
     open_file();
-    if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
+    const bool root = geteuid() == 0;
+    if (root && seteuid(65534) != 0) exit(2);
     std::vector<std::string> alert{read_error(path, strerror(EACCES))};
     script.files = {path};
     insert_cb(nullptr, first);
@@ -449,7 +450,8 @@ TEST_F(DocumentTest, AFileWithoutReadPermissionIsAReadError) {
     open_cb(nullptr, nullptr);
     bool open_ok = script.alerts == alert && document_text().empty() && !filename[0] &&
                    changed == 0 && std::string(title) == "Untitled";
-    _exit(insert_ok && open_ok ? 0 : 1);
+    if (root && seteuid(0) != 0) exit(2); // back to root to clean up the test's folder
+    exit(insert_ok && open_ok ? 0 : 1);
   };
   EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
 }
