@@ -1,16 +1,21 @@
 #include "app/replace.h"
 
+#include "app/buffer_access.h"
 #include "app/dialogs.h"
 #include "app/document.h"
 #include "app/editor_window.h"
 #include "app/search.h"
+#include "styling/style_buffer.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Scrollbar.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
 #include <string.h>
 
 namespace {
@@ -35,7 +40,85 @@ void replace_at(int p, int n, const char *with) {
     (textbuf->*Notify::modified)(p, 0, 0, 0, nullptr);
 }
 
+// The toolkit keeps a display's scroll state and layout protected; a derived
+// class may name them, and the pointers work on any Fl_Text_Display.
+struct Layout : Fl_Text_Display {
+  static constexpr int Fl_Text_Display::*horizontal_offset = &Layout::mHorizOffset;
+  static constexpr int Fl_Text_Display::*wrapping = &Layout::mContinuousWrap;
+  static constexpr Fl_Scrollbar *Fl_Text_Display::*vertical_bar = &Layout::mVScrollBar;
+  static constexpr Fl_Scrollbar *Fl_Text_Display::*horizontal_bar = &Layout::mHScrollBar;
+  static constexpr decltype(Layout::text_area) Fl_Text_Display::*area = &Layout::text_area;
+};
+
+// Whether laying editor out again after each replacement could change nothing
+// but its scroll bars' values: both bars shown and staying so (the number of
+// lines stays when neither text holds a line break), no sideways scrolling for
+// the widths of lines to clamp, no wrapping.
+bool layout_can_wait(const Fl_Text_Display *editor, bool lines_change) {
+  return !lines_change && !(editor->*Layout::wrapping) && editor->*Layout::horizontal_offset == 0 &&
+         (editor->*Layout::vertical_bar)->visible() && (editor->*Layout::horizontal_bar)->visible();
+}
+
+// Calls f with the editor of every shown view.
+template <typename F> void for_each_shown_editor(F f) {
+  for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w)) {
+    EditorWindow *view = dynamic_cast<EditorWindow *>(w);
+    ViewEditor *editor = view ? dynamic_cast<ViewEditor *>(view->text_editor) : nullptr;
+    if (editor) f(editor);
+  }
+}
+
+// Holds the layout of every shown view whose layout can wait. Views not shown
+// are left alone: there are none in normal use.
+void hold_layouts(bool lines_change) {
+  for_each_shown_editor([&](ViewEditor *editor) {
+    if (layout_can_wait(editor, lines_change)) editor->layout_held = true;
+  });
+}
+
+// Lays out a held editor once and has it drawn whole.
+void release_layout(ViewEditor *editor) {
+  if (!editor->layout_held) return;
+  editor->layout_held = false;
+  editor->resize(editor->x(), editor->y(), editor->w(), editor->h());
+  editor->redraw();
+}
+
+void release_layouts() { for_each_shown_editor(release_layout); }
+
+// The widest printable ASCII character of any font the editor draws in, in pixels.
+int widest_advance(Fl_Text_Editor *editor) {
+  double widest = 1;
+  auto measure = [&](Fl_Font font, Fl_Fontsize size) {
+    fl_font(font, size);
+    for (char c = ' '; c <= '~'; c++)
+      if (fl_width(&c, 1) > widest) widest = fl_width(&c, 1);
+  };
+  measure(editor->textfont(), editor->textsize());
+  for (const Fl_Text_Display::Style_Table_Entry &style : styletable)
+    measure(style.font, style.size);
+  return static_cast<int>(widest + 1);
+}
+
+// Whether the text from pos's line start up to pos surely fits the editor's
+// text area unscrolled: printable ASCII only, few enough bytes at advance
+// pixels each. Looks no further back than that many bytes.
+bool fits_unscrolled(const Fl_Text_Display *editor, int pos, int advance) {
+  int room = (editor->*Layout::area).w / advance;
+  int bytes = 0;
+  for (int q = pos - 1; q >= 0; q--) {
+    unsigned char c = textbuf->byte_at(q);
+    if (c == '\n') break;
+    if (c < ' ' || c > '~' || ++bytes > room) return false;
+  }
+  return true;
+}
+
 } // namespace
+
+void ViewEditor::resize(int x, int y, int w, int h) {
+  if (!layout_held) Fl_Text_Editor::resize(x, y, w, h);
+}
 
 void replace_dialog_build(EditorWindow *view) {
   // The size-only constructor makes a top-level window, not a child of the view.
@@ -89,14 +172,32 @@ int replace_all(EditorWindow *view) {
   view->repl_window->hide();
   Fl_Text_Editor *editor = view->text_editor;
   editor->insert_position(0);
+  hold_layouts(strchr(find, '\n') || strchr(with, '\n'));
+  ViewEditor *held = dynamic_cast<ViewEditor *>(editor);
+  if (held && !held->layout_held) held = nullptr;
+  int advance = held ? widest_advance(editor) : 0;
+  // A growing text would otherwise be copied whole every few hundred replacements.
+  int growth = buffer_reserve_growth(textbuf, m > n ? textbuf->length() / 8 : 0);
   int count = 0;
   int p;
   while (search_forward_ascii(textbuf, editor->insert_position(), find, n, &p)) {
     replace_at(p, n, with);
     editor->insert_position(p + m);
-    editor->show_insert_position();
+    // Scrolling to a replacement that the next one will scroll past shows
+    // nothing: the first, the last and any that would scroll sideways are
+    // enough to end where scrolling to every one of them would.
+    if (!held || count == 0 || !fits_unscrolled(editor, p + m, advance)) {
+      editor->show_insert_position();
+      if (held && editor->*Layout::horizontal_offset != 0) {
+        release_layout(held);
+        held = nullptr;
+      }
+    }
     count++;
   }
+  buffer_restore_growth(textbuf, growth);
+  release_layouts();
+  if (count > 0) editor->show_insert_position();
   if (count > 0)
     show_message("Replaced %d occurrences.", count);
   else

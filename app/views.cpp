@@ -3,6 +3,7 @@
 #include "app/document.h"
 #include "app/editor_window.h"
 #include "app/menu.h"
+#include "app/replace.h"
 #include "styling/style_buffer.h"
 
 #include <FL/Fl.H>
@@ -18,7 +19,7 @@ EditorWindow *new_view() {
   view->begin();
   Fl_Menu_Bar *menu = new Fl_Menu_Bar(0, 0, 660, 30);
   menu->copy(menuitems, view);
-  view->text_editor = new Fl_Text_Editor(0, 30, 660, 370);
+  view->text_editor = new ViewEditor(0, 30, 660, 370);
   view->text_editor->buffer(textbuf);
   view->text_editor->textfont(FL_COURIER);
   style_show(view->text_editor);
