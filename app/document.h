@@ -30,8 +30,10 @@ extern char title[TITLE_SIZE]; // the title every view's label points to; writte
 int check_save();
 
 // Reads a file into the document: with pos -1 it replaces the whole text and
-// names the document after it; otherwise it inserts the file at pos. Failures
-// reach the user as the read-error alert.
+// names the document after it; otherwise it inserts the file at pos. A file
+// that cannot be read whole as text (missing, unreadable, not a regular file,
+// holding a NUL byte) reaches the user as the read-error alert; a path longer
+// than filename can hold is refused the same way before anything changes.
 void load_file(const char *path, int pos);
 
 // Writes the whole text to path; on success the document is named path and
@@ -46,12 +48,17 @@ void set_title(Fl_Window *window);
 void changed_cb(int pos, int inserted, int deleted, int restyled, const char *deleted_text,
                 void *view);
 
+// New File: once check_save allows it, empties the document and leaves it untitled.
 void new_cb(Fl_Widget *, void *);
+// Open File: once check_save allows it, opens the file the user chooses.
 void open_cb(Fl_Widget *, void *);
+// Insert File: inserts the file the user chooses at the cursor of the view given.
 void insert_cb(Fl_Widget *, void *view);
-// Save File and Save File As take no arguments; the menu reaches them through
-// the two-argument forms, which ignore theirs.
+// Save File: writes the document to filename, or asks for a path when untitled.
 void save_cb();
+// Save File As: writes the document to the path the user chooses, if any.
 void saveas_cb();
+// Save File and Save File As take no arguments; the menu reaches them through
+// these forms, which ignore theirs.
 void save_cb(Fl_Widget *, void *);
 void saveas_cb(Fl_Widget *, void *);

@@ -14,6 +14,10 @@ extern int num_windows; // views created by new_view and not yet closed
 // counts it; returns it, not yet shown.
 EditorWindow *new_view();
 
+// New View: opens and shows one more view on the document.
 void view_cb(Fl_Widget *, void *);
+// Close View, and the window callback of every view: closes the view given,
+// asking first when it is the last; closing the last one ends the process.
 void close_cb(Fl_Widget *, void *view);
+// Exit: ends the process, asking first when there are unsaved changes.
 void quit_cb(Fl_Widget *, void *);
