@@ -137,6 +137,17 @@ TEST_F(ViewTest, AViewIsBuiltAsTheLayoutSays) {
   EXPECT_FALSE(view->repl_window->shown());
 }
 
+TEST_F(ViewTest, TheFieldsOfAViewAreInTheirOrder) {
+  EditorWindow *view = open_view();
+  const void *fields[] = {&view->repl_window,      &view->repl_find_input,
+                          &view->repl_with_input,  &view->repl_all_button,
+                          &view->repl_next_button, &view->repl_cancel_button,
+                          &view->text_editor,      &view->search_text};
+  for (size_t i = 1; i < sizeof fields / sizeof fields[0]; i++)
+    EXPECT_LT(fields[i - 1], fields[i]) << "field " << i + 1;
+  EXPECT_EQ(sizeof view->search_text, 256u);
+}
+
 TEST_F(ViewTest, TheConstructorLeavesNoGroupOpen) {
   EditorWindow *window = new EditorWindow(100, 50, "probe");
   EXPECT_EQ(Fl_Group::current(), nullptr);
