@@ -121,9 +121,32 @@ inline bool may_hold(const WordFilter &filter, const char *word, int n) {
   return filter.last_letters[word[0] - 'a'][n] >> (word[n - 1] - 'a') & 1;
 }
 
-// Whether the NUL-terminated word is in list, by binary search.
-template <size_t N> bool list_holds(const char *const (&list)[N], const char *word) {
-  return bsearch(&word, list, N, sizeof *list, compare_keywords) != nullptr;
+// Where the entries of a list that begin with each letter start, and how many
+// there are: a word can only equal an entry with its own first letter.
+struct LetterSlices {
+  unsigned char start[26];
+  unsigned char count[26];
+};
+
+template <size_t N> constexpr LetterSlices make_letter_slices(const char *const (&list)[N]) {
+  LetterSlices slices{};
+  for (size_t k = N; k-- > 0;) {
+    const int letter = list[k][0] - 'a';
+    slices.start[letter] = static_cast<unsigned char>(k);
+    slices.count[letter]++;
+  }
+  return slices;
+}
+
+constexpr LetterSlices types_slices = make_letter_slices(code_types);
+constexpr LetterSlices keywords_slices = make_letter_slices(code_keywords);
+
+// Whether the NUL-terminated word is in list, by binary search over the entries
+// that share its first letter.
+bool list_holds(const char *const *list, const LetterSlices &slices, const char *word) {
+  const int letter = word[0] - 'a';
+  return bsearch(&word, list + slices.start[letter], slices.count[letter], sizeof *list,
+                 compare_keywords) != nullptr;
 }
 
 // The letter of the n lowercase letters at at ('F' or 'G'), or 0 when they are
@@ -135,8 +158,8 @@ char word_style(const char *at, int n, char *buffer) {
   if (!maybe_type && !maybe_keyword) return 0;
   memcpy(buffer, at, n);
   buffer[n] = '\0';
-  if (maybe_type && list_holds(code_types, buffer)) return 'F';
-  if (maybe_keyword && list_holds(code_keywords, buffer)) return 'G';
+  if (maybe_type && list_holds(code_types, types_slices, buffer)) return 'F';
+  if (maybe_keyword && list_holds(code_keywords, keywords_slices, buffer)) return 'G';
   return 0;
 }
 
@@ -165,17 +188,20 @@ void style_parse(const char *text, char *style, int length) {
     switch (state) {
     case 'A': {
       // Blanks, punctuation, and letters that cannot start a word: 'A'.
-      ByteKind kind = kind_of(text[i]);
-      while (kind == PUNCTUATION || kind == WORD_BYTE || (kind == LOWER && after_word)) {
-        style[i] = 'A';
-        after_word = kind != PUNCTUATION;
-        if (++i == length) return;
-        kind = kind_of(text[i]);
-      }
+      const int from = i;
+      while (i < length && kind_of(text[i]) < LOWER)
+        style[i++] = 'A';
+      if (i > from) after_word = sets_word_flag(text[i - 1]);
+      if (i == length) return;
       const char c = text[i];
+      const ByteKind kind = kind_of(c);
       const char next = i + 1 < length ? text[i + 1] : '\0';
+      // A letter right after a letter, digit or '.' starts no word.
+      if (kind == LOWER && after_word) {
+        style[i++] = 'A';
+      }
       // A word starts: only a whole run of lowercase letters in a list counts.
-      if (kind == LOWER) {
+      else if (kind == LOWER) {
         int n = 1;
         while (n <= WORD_LONGEST && i + n < length && is_lower(text[i + n]))
           n++;
