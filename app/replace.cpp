@@ -187,9 +187,13 @@ int replace_all(EditorWindow *view) {
     // nothing: the first, the last and any that would scroll sideways are
     // enough to end where scrolling to every one of them would.
     if (!held || count == 0 || !fits_unscrolled(editor, p + m, advance)) {
+      // The toolkit scrolls in its layout, so this one is laid out for real.
+      if (held) held->layout_held = false;
       editor->show_insert_position();
-      if (held && editor->*Layout::horizontal_offset != 0) {
-        release_layout(held);
+      if (held && layout_can_wait(editor, false)) {
+        held->layout_held = true;
+      } else if (held) {
+        held->redraw();
         held = nullptr;
       }
     }

@@ -6,6 +6,7 @@
 #include "app/document.h"
 #include "app/editor_window.h"
 #include "app/replace.h"
+#include "app/search.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -293,6 +294,129 @@ TEST_F(ReplaceTest, EveryReplacementIsADeletionThenAnInsertion) {
     close_view(second);
   }
 }
+
+// Replace All as plain steps, each replacement scrolled to: what the shown
+// views must end up as, however the command gets there.
+void replace_all_step_by_step(EditorWindow *view) {
+  const char *find = view->repl_find_input->value();
+  const char *with = view->repl_with_input->value();
+  int n = static_cast<int>(strlen(find));
+  Fl_Text_Editor *editor = view->text_editor;
+  editor->insert_position(0);
+  int p;
+  while (search_forward_ascii(textbuf, editor->insert_position(), find, n, &p)) {
+    textbuf->select(p, p + n);
+    textbuf->remove_selection();
+    textbuf->insert(p, with);
+    editor->insert_position(p + static_cast<int>(strlen(with)));
+    editor->show_insert_position();
+  }
+}
+
+// Where a shown view's insert position appears: its position, and its place
+// on screen (which tells the top line and the sideways scrolling).
+struct Place {
+  int pos, visible, x, y;
+  bool operator==(const Place &o) const {
+    return pos == o.pos && visible == o.visible && (!visible || (x == o.x && y == o.y));
+  }
+};
+std::ostream &operator<<(std::ostream &out, const Place &p) {
+  return out << "{pos " << p.pos << (p.visible ? "" : " off screen") << " at " << p.x << "," << p.y
+             << "}";
+}
+Place place(EditorWindow *view) {
+  Place p{view->text_editor->insert_position(), 0, 0, 0};
+  p.visible = view->text_editor->position_to_xy(p.pos, &p.x, &p.y);
+  return p;
+}
+
+void settle() {
+  for (int i = 0; i < 3; i++) {
+    Fl::check();
+    Fl::flush();
+  }
+}
+
+struct ShownCase {
+  const char *what;
+  std::string text;
+  const char *find;
+  const char *with;
+  int first_top, second_top; // top lines the two views start at
+};
+
+std::string lines(int count, const std::string &line) {
+  std::string text;
+  for (int i = 0; i < count; i++)
+    text += line;
+  return text;
+}
+
+const ShownCase shown_cases[] = {
+    {"every line, views in the middle", lines(300, "  int value = other + 1;\n"), "value",
+     "total_value", 120, 40},
+    {"only above the view", "value;\nvalue;\n" + lines(300, "  int x;\n"), "value", "v", 200, 1},
+    {"one far to the right, then short lines",
+     "key;\n" + lines(50, "a;\n") + std::string(150, ' ') + "key;\n" + lines(100, "key;\n"), "key",
+     "k", 1, 30},
+    {"far to the right, then just below it",
+     "key;\n" + lines(50, "a;\n") + std::string(150, ' ') + "key;\nkey;\n" + lines(10, "a;\n"),
+     "key", "k", 1, 30},
+    {"far to the right last", lines(100, "key;\n") + std::string(120, 'x') + "key\n", "key",
+     "other", 1, 1},
+    {"tabs and UTF-8 before the occurrences",
+     lines(100, "\t\t\tkey;\n") + lines(100, "\xC3\xA9\xC3\xA9 key;\n"), "key", "KEYS", 1, 150},
+    {"line breaks in the replacement", lines(200, "key\n"), "key", "a\nb", 50, 1},
+    {"line breaks in the key", lines(200, "k\ney\n"), "k\ne", "x", 50, 1},
+};
+
+class ShownViews : public EditorTest, public ::testing::WithParamInterface<ShownCase> {};
+
+TEST_P(ShownViews, EndAsIfEveryReplacementWasScrolledTo) {
+  const ShownCase &c = GetParam();
+  EditorWindow *first = open_view();
+  EditorWindow *second = open_view();
+  first->repl_find_input->value(c.find);
+  first->repl_with_input->value(c.with);
+  first->show();
+  second->show();
+  struct Outcome {
+    std::string text;
+    Place first, second;
+    std::vector<Change> changes;
+  };
+  auto run = [&](void (*command)(EditorWindow *)) {
+    set_document(c.text);
+    first->text_editor->scroll(c.first_top, 0);
+    second->text_editor->scroll(c.second_top, 0);
+    second->text_editor->insert_position(static_cast<int>(c.text.size() / 2));
+    settle();
+    recorded.clear();
+    textbuf->add_modify_callback(record_change, nullptr);
+    command(first);
+    textbuf->remove_modify_callback(record_change, nullptr);
+    settle();
+    return Outcome{document_text(), place(first), place(second), recorded};
+  };
+  Outcome expected = run(replace_all_step_by_step);
+  Outcome got = run([](EditorWindow *view) { replace_all(view); });
+  EXPECT_EQ(got.text, expected.text);
+  EXPECT_EQ(got.first, expected.first);
+  EXPECT_EQ(got.second, expected.second);
+  EXPECT_TRUE(got.changes == expected.changes) << "the modify callbacks were told otherwise";
+  EXPECT_EQ(style_text(), fresh_parse(got.text));
+  first->hide();
+  second->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShownViews, ::testing::ValuesIn(shown_cases),
+                         [](const ::testing::TestParamInfo<ShownCase> &info) {
+                           std::string name;
+                           for (const char *c = info.param.what; *c; c++)
+                             if (isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
 
 TEST_F(ReplaceTest, DialogIsBuiltHiddenAndNonModal) {
   EditorWindow *view = open_view();
