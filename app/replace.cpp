@@ -16,6 +16,7 @@
 #include <FL/Fl_Text_Editor.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
+#include <math.h>
 #include <string.h>
 
 namespace {
@@ -97,7 +98,7 @@ int widest_advance(Fl_Text_Editor *editor) {
   measure(editor->textfont(), editor->textsize());
   for (const Fl_Text_Display::Style_Table_Entry &style : styletable)
     measure(style.font, style.size);
-  return static_cast<int>(widest + 1);
+  return static_cast<int>(ceil(widest));
 }
 
 // Whether the text from pos's line start up to pos surely fits the editor's
