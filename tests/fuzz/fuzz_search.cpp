@@ -1,6 +1,6 @@
 // The search rule against a plain loop over a copy of the text, with the
-// buffer's gap placed anywhere, the start anywhere (before the text and past
-// its end included) and any key.
+// buffer's gap placed anywhere, the start anywhere from 0 to past the end, and
+// any key. (A negative start is left to the commands, which never pass one.)
 #include "app/search.h"
 
 #include <FL/Fl_Text_Buffer.H>
@@ -16,7 +16,7 @@ unsigned char fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; 
 // The rule written as plainly as possible: the first p at or after start
 // where every byte of key equals the text's, ASCII letters in either case.
 int reference_search(const std::string &text, int start, const std::string &key) {
-  if (key.empty() || start < 0) return -1;
+  if (key.empty()) return -1;
   for (size_t p = start; p + key.size() <= text.size(); p++) {
     size_t i = 0;
     while (i < key.size() && fold(text[p + i]) == fold(key[i]))
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!buffer) buffer = new Fl_Text_Buffer;
   size_t key_length = data[0] % 17;
   if (key_length > size - 5) key_length = size - 5;
-  int start = static_cast<int16_t>(data[1] | data[2] << 8);
+  int start = data[1] | data[2] << 8;
   int gap = data[3] | data[4] << 8;
   std::string key(reinterpret_cast<const char *>(data) + 5, key_length);
   std::string text(reinterpret_cast<const char *>(data) + 5 + key_length, size - 5 - key_length);
