@@ -163,6 +163,36 @@ char word_style(const char *at, int n, char *buffer) {
   return 0;
 }
 
+// Of eight bytes, a mask with the top bit of each byte set where that byte is
+// a lowercase letter. The sums stay within each byte: no byte's low seven bits
+// plus 0x1f carry out of it.
+inline uint64_t lowercase_bytes(uint64_t bytes) {
+  constexpr uint64_t ONES = 0x0101010101010101, TOPS = 0x8080808080808080;
+  const uint64_t low = bytes & ~TOPS;
+  const uint64_t from_a = low + (0x80 - 'a') * ONES; // top bit set from 'a' up
+  const uint64_t past_z = low + (0x7f - 'z') * ONES; // top bit set past 'z'
+  return from_a & ~past_z & ~bytes & TOPS;
+}
+
+// The number of lowercase letters that text[from, to) starts with, counting no
+// further than WORD_LONGEST + 1 (enough to tell a run too long for the lists).
+// Eight bytes at a time: a loop that stops at every word's end is mispredicted
+// once per word.
+inline int lower_run(const char *text, int from, int to) {
+  int n = 0;
+  while (n <= WORD_LONGEST && to - (from + n) >= 8) {
+    uint64_t bytes;
+    memcpy(&bytes, text + from + n, 8);
+    if (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) bytes = __builtin_bswap64(bytes);
+    const uint64_t others = ~lowercase_bytes(bytes) & 0x8080808080808080;
+    if (others) return n + __builtin_ctzll(others) / 8;
+    n += 8;
+  }
+  while (n <= WORD_LONGEST && from + n < to && is_lower(text[from + n]))
+    n++;
+  return n;
+}
+
 // The index of the first c in text[from, to), or to.
 inline int find_byte(const char *text, int from, int to, char c) {
   const void *found = memchr(text + from, c, to - from);
@@ -202,9 +232,7 @@ void style_parse(const char *text, char *style, int length) {
       }
       // A word starts: only a whole run of lowercase letters in a list counts.
       else if (kind == LOWER) {
-        int n = 1;
-        while (n <= WORD_LONGEST && i + n < length && is_lower(text[i + n]))
-          n++;
+        const int n = lower_run(text, i, length);
         const char letter = word_style(text + i, n, word);
         // Unmatched letters are plain, and the flag they set holds for the
         // rest of a longer run.
