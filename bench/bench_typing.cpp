@@ -127,6 +127,29 @@ void BM_TypingBaseline(benchmark::State &state, Spot spot, int view_count) {
 
 } // namespace
 
+// The toolkit's own cost on a very long line: a keystroke in the middle of a
+// line of 1 MB, the only line of its file, with one view.
+void BM_TypingLongLine(benchmark::State &state, bool styled) {
+  const std::string text = read_whole_file(bench_file("line", MEGABYTE));
+  const Spot spot = {"long_line", "x", static_cast<int>(text.size() / 2)};
+  if (styled) {
+    set_document(text);
+    EditorWindow *view = show_view();
+    type_at(state, textbuf, {view->text_editor}, spot);
+    close_view(view);
+  } else {
+    Fl_Text_Buffer *kept = plainbuf;
+    plainbuf = new Fl_Text_Buffer;
+    plainbuf->text(text.c_str());
+    Fl_Double_Window *window = show_plain_view();
+    type_at(state, plainbuf, {static_cast<Fl_Text_Editor *>(window->child(0))}, spot);
+    delete window;
+    delete plainbuf;
+    plainbuf = kept;
+  }
+  flush_display();
+}
+
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   editor_setup();
@@ -145,6 +168,15 @@ int main(int argc, char **argv) {
         bench->Iterations(ITERATIONS)->UseManualTime()->Unit(benchmark::kMicrosecond);
     }
   }
+  // Last, since it replaces the document.
+  benchmark::RegisterBenchmark("Typing/long_line_1mb/views:1", BM_TypingLongLine, true)
+      ->Iterations(10)
+      ->UseManualTime()
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("TypingBaseline/long_line_1mb/views:1", BM_TypingLongLine, false)
+      ->Iterations(10)
+      ->UseManualTime()
+      ->Unit(benchmark::kMicrosecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/document.h"
 #include "app/editor_window.h"
+#include "app/text_drawing.h"
 #include "app/views.h"
 #include "styling/style_buffer.h"
 
@@ -256,6 +257,7 @@ void ensure_display() {
 void editor_setup() {
   ensure_display();
   dialog_hooks.alert = print_alert;
+  text_drawing_install();
   if (!textbuf) {
     textbuf = new Fl_Text_Buffer;
     style_init();

@@ -35,7 +35,8 @@ std::string read_whole_file(const std::string &path);
 // none (run the benchmarks through scripts/bench, or set DISPLAY).
 void ensure_display();
 
-// Makes textbuf and stylebuf as main does, once; answers any alert by printing
+// Makes textbuf and stylebuf and puts the text drawing in place as main does,
+// once; answers any alert by printing
 // it and ending the process, so that a failed load never waits on a dialog.
 void editor_setup();
 
