@@ -102,6 +102,12 @@ const Case cases[] = {
     {"NUL ends no word", 'A', bytes("do\0", 3), "GGA"},
     {"run over 254 letters is plain", 'A', long_run + " do", std::string(256, 'A') + "GG"},
     {"run of 254 letters is plain", 'A', std::string(254, 'q') + "{", std::string(254, 'A') + "G"},
+    {"eight letters ending the range", 'A', "unsigned", "FFFFFFFF", "x"},
+    {"nine letters ending the range", 'A', "namespace", "FFFFFFFFF", "s"},
+    {"longest word, then more letters", 'A', "protectedx protected", "AAAAAAAAAAAFFFFFFFFF"},
+    {"high byte with a letter's low bits ends a word", 'A', "do\xe4\xef\xf2\xf4 abc if",
+     "GGAAAAAAAAAGG"},
+    {"high byte ends a long run", 'A', "abcdefg\xe9int \xe9intx", "AAAAAAAAFFFAAAAAA"},
 };
 
 TEST(Parser, WorkedExamplesAndEdges) {
@@ -400,6 +406,9 @@ TEST(Parser, ReadsNothingPastTheTextsNulNorWritesPastTheStyles) {
       {"backslash in code", 'A', "\\", "A"},
       {"word", 'A', "x int", "AAFFF"},
       {"long run", 'A', std::string(400, 'w'), std::string(400, 'A')},
+      {"word of eight", 'A', "x unsigned", "AAFFFFFFFF"},
+      {"word of nine", 'A', "xy namespace", "AAAFFFFFFFFF"},
+      {"run of ten", 'A', "x abcdefghij", "AAAAAAAAAAAA"},
       {"line comment", 'A', "//abc", "BBBBB"},
       {"directive", 'A', "#x", "EE"},
   };
