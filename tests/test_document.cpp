@@ -148,7 +148,7 @@ TEST_F(DocumentTest, LongBaseNameIsCutVisiblyAndKeepsTheModifiedMark) {
   }
 }
 
-TEST_F(DocumentTest, PathOfAnyLengthTheSystemAcceptsIsKeptWhole) {
+TEST_F(DocumentTest, ALongPathWithAShortBaseNameIsTitledByTheBaseName) {
   std::string path = "/" + std::string(FILENAME_SIZE - 10, 'd') + "/b.c";
   ASSERT_LT(path.size(), sizeof filename);
   strcpy(filename, path.c_str());
