@@ -137,9 +137,16 @@ void BM_replace_all(benchmark::State &state) {
   for (int i = 0; i < state.range(0); i++)
     views.push_back(show_view());
   EditorWindow *view = views[0];
+  double total = 0;
   view->repl_find_input->value(KEY);
   view->repl_with_input->value(REPLACEMENT);
   for (auto _ : state) {
+    // Views scrolled past the end of a shorter new text can crash the
+    // toolkit when the whole text is set at once: start each from the top.
+    for (EditorWindow *v : views) {
+      v->text_editor->insert_position(0);
+      v->text_editor->show_insert_position();
+    }
     set_document(source);
     for (EditorWindow *v : views) {
       v->text_editor->insert_position(static_cast<int>(source.size() / 2));
@@ -151,7 +158,9 @@ void BM_replace_all(benchmark::State &state) {
     int count = replace_all(view);
     flush_display();
     auto end = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    double seconds = std::chrono::duration<double>(end - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
     if (count != OCCURRENCES || messages != 1) {
       state.SkipWithError("wrong count of replacements");
       break;
@@ -167,6 +176,12 @@ void BM_replace_all(benchmark::State &state) {
   for (EditorWindow *v : views)
     close_view(v);
   state.counters["occurrences"] = OCCURRENCES;
+  // sed again, now, so that the ratio compares like with like on a busy machine.
+  double sed = 0;
+  for (int i = 0; i < 3; i++)
+    sed += run_sed() / 3;
+  state.counters["sed_ms"] = sed * 1000;
+  state.counters["times_sed"] = total / state.iterations() / sed;
 }
 
 BENCHMARK(BM_sed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
