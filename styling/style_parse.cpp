@@ -36,8 +36,8 @@ constexpr bool is_alnum(unsigned char c) {
   return is_lower(c) || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// What a byte means in plain code. Every byte that is not PUNCTUATION, LOWER or
-// WORD_BYTE may start something; none of those is a letter, digit or '.'.
+// What a byte means in plain code. Only a SPECIAL byte may open something, and
+// none of them is a letter, a digit or '.'.
 enum ByteKind : unsigned char {
   PUNCTUATION, // blanks and the rest: written 'A', a word may start after it
   WORD_BYTE,   // 'A' to 'Z', '0' to '9' and '.': written 'A', no word starts after it
@@ -163,28 +163,30 @@ char word_style(const char *at, int n, char *buffer) {
   return 0;
 }
 
+constexpr uint64_t ONES = 0x0101010101010101; // one in every byte of eight
+constexpr uint64_t TOPS = 0x8080808080808080; // the top bit of every byte of eight
+
 // Of eight bytes, a mask with the top bit of each byte set where that byte is
 // a lowercase letter. The sums stay within each byte: no byte's low seven bits
 // plus 0x1f carry out of it.
 inline uint64_t lowercase_bytes(uint64_t bytes) {
-  constexpr uint64_t ONES = 0x0101010101010101, TOPS = 0x8080808080808080;
   const uint64_t low = bytes & ~TOPS;
   const uint64_t from_a = low + (0x80 - 'a') * ONES; // top bit set from 'a' up
   const uint64_t past_z = low + (0x7f - 'z') * ONES; // top bit set past 'z'
   return from_a & ~past_z & ~bytes & TOPS;
 }
 
-// The number of lowercase letters that text[from, to) starts with, counting no
-// further than WORD_LONGEST + 1 (enough to tell a run too long for the lists).
-// Eight bytes at a time: a loop that stops at every word's end is mispredicted
-// once per word.
+// The number of lowercase letters that text[from, to) starts with; past
+// WORD_LONGEST it may stop counting, since any such run is too long for the
+// lists. Eight bytes at a time: a loop that stops at every word's end is
+// mispredicted once per word.
 inline int lower_run(const char *text, int from, int to) {
   int n = 0;
   while (n <= WORD_LONGEST && to - (from + n) >= 8) {
     uint64_t bytes;
     memcpy(&bytes, text + from + n, 8);
     if (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) bytes = __builtin_bswap64(bytes);
-    const uint64_t others = ~lowercase_bytes(bytes) & 0x8080808080808080;
+    const uint64_t others = ~lowercase_bytes(bytes) & TOPS;
     if (others) return n + __builtin_ctzll(others) / 8;
     n += 8;
   }
@@ -226,16 +228,13 @@ void style_parse(const char *text, char *style, int length) {
       const char c = text[i];
       const ByteKind kind = kind_of(c);
       const char next = i + 1 < length ? text[i + 1] : '\0';
-      // A letter right after a letter, digit or '.' starts no word.
-      if (kind == LOWER && after_word) {
-        style[i++] = 'A';
-      }
-      // A word starts: only a whole run of lowercase letters in a list counts.
-      else if (kind == LOWER) {
+      // Lowercase letters: their whole run may be a list word, unless a
+      // letter, a digit or '.' came just before it.
+      if (kind == LOWER) {
         const int n = lower_run(text, i, length);
-        const char letter = word_style(text + i, n, word);
-        // Unmatched letters are plain, and the flag they set holds for the
-        // rest of a longer run.
+        const char letter = after_word ? 0 : word_style(text + i, n, word);
+        // Other letters are plain, and the flag they set holds for the rest of
+        // a longer run.
         memset(style + i, letter ? letter : 'A', n);
         after_word = true;
         i += n;
