@@ -52,8 +52,16 @@ constexpr int FIRST_CHUNK = 4096;      // bytes parsed first past the changed li
 constexpr int LARGEST_CHUNK = 1 << 20; // the chunks double up to this
 
 // Scratch kept between changes, so that a change allocates only when it is the
-// largest yet: the copied text, its letters, and the placeholder 'A's.
+// largest yet: the copied text, its letters, and the placeholder 'A's. Whatever
+// grew past SCRATCH_KEPT for one huge change is given back after it.
 std::vector<char> text_copy, letters, placeholders;
+constexpr size_t SCRATCH_KEPT = 4 << 20;
+
+// Frees the scratch buffers that one huge change left large.
+void trim_scratch() {
+  for (std::vector<char> *scratch : {&text_copy, &letters, &placeholders})
+    if (scratch->capacity() > SCRATCH_KEPT) std::vector<char>().swap(*scratch);
+}
 
 // The state that a newline with this letter hands on to the next line: only
 // block comments and strings carry over; everything else ends at the newline.
@@ -183,6 +191,7 @@ void style_update(int pos, int inserted, int deleted, int, const char *, void *e
       stylebuf->select(pos, std::max(0, pos + inserted - deleted));
       int end = restyle(pos, inserted);
       change = {pos, inserted, deleted, textbuf->length(), textbuf->line_start(pos), end};
+      trim_scratch();
     }
     calls_expected = watchers - 1;
     served.clear();

@@ -99,6 +99,8 @@ struct Edit {
   long long most_parsed; // bound on the bytes parsed; 0 for no bound
 };
 
+void PrintTo(const Edit &e, std::ostream *out) { *out << e.description; }
+
 class StyleEdit : public EditorTest, public ::testing::WithParamInterface<Edit> {};
 
 TEST_P(StyleEdit, LettersEqualAFreshParseAndTheParseStaysNearTheChange) {
@@ -332,6 +334,8 @@ struct Sequence {
   int views;  // open at the start
   bool churn; // views opened and closed between changes
 };
+
+void PrintTo(const Sequence &s, std::ostream *out) { *out << s.description; }
 
 class StyleSequence : public EditorTest, public ::testing::WithParamInterface<Sequence> {};
 
