@@ -115,6 +115,27 @@ bool fits_unscrolled(const Fl_Text_Display *editor, int pos, int advance) {
   return true;
 }
 
+// Scrolls editor to its insert position, just after a replacement, unless its
+// layout is held and the scroll cannot matter: a replacement that a later one
+// scrolls past shows nothing, so the first, the last (scrolled to by the
+// caller) and any that would scroll sideways are enough to end where
+// scrolling to every one would. Returns held, or null once editor is laid out
+// after every change again.
+ViewEditor *scroll_to_replacement(Fl_Text_Editor *editor, ViewEditor *held, bool first,
+                                  int advance) {
+  if (held && !first && fits_unscrolled(editor, editor->insert_position(), advance)) return held;
+  // The toolkit scrolls in its layout, so this one is laid out for real.
+  if (held) held->layout_held = false;
+  editor->show_insert_position();
+  if (!held) return nullptr;
+  if (layout_can_wait(editor, false)) {
+    held->layout_held = true;
+    return held;
+  }
+  held->redraw();
+  return nullptr;
+}
+
 } // namespace
 
 void ViewEditor::resize(int x, int y, int w, int h) {
@@ -184,20 +205,7 @@ int replace_all(EditorWindow *view) {
   while (search_forward_ascii(textbuf, editor->insert_position(), find, n, &p)) {
     replace_at(p, n, with);
     editor->insert_position(p + m);
-    // Scrolling to a replacement that the next one will scroll past shows
-    // nothing: the first, the last and any that would scroll sideways are
-    // enough to end where scrolling to every one of them would.
-    if (!held || count == 0 || !fits_unscrolled(editor, p + m, advance)) {
-      // The toolkit scrolls in its layout, so this one is laid out for real.
-      if (held) held->layout_held = false;
-      editor->show_insert_position();
-      if (held && layout_can_wait(editor, false)) {
-        held->layout_held = true;
-      } else if (held) {
-        held->redraw();
-        held = nullptr;
-      }
-    }
+    held = scroll_to_replacement(editor, held, count == 0, advance);
     count++;
   }
   buffer_restore_growth(textbuf, growth);
