@@ -22,8 +22,15 @@ constexpr double TIMEOUT_SECONDS = 30;
 
 Display *display;
 
-// True while the launched program runs.
-bool alive(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+const char *failure; // why the last launch gave no figure
+
+// True while the launched program runs; notes the failure when it has ended.
+bool alive(pid_t pid) {
+  int status;
+  if (waitpid(pid, &status, WNOHANG) == 0) return true;
+  failure = "the program ended before its window or text appeared";
+  return false;
+}
 
 // Waits up to the timeout for a top-level window to be mapped; returns it, or 0.
 Window wait_for_map(pid_t pid, Clock::time_point start) {
@@ -54,8 +61,9 @@ bool text_drawn(Window window) {
       if (sum == 3 * 255) white++;
       if (sum < 300) dark++;
     }
+  const int area = image->width * image->height;
   XDestroyImage(image);
-  return white > image->width * image->height / 2 && dark > 20;
+  return white > area / 2 && dark > 20;
 }
 
 // Launches argv and returns the seconds until its window is mapped, or, with
@@ -71,13 +79,23 @@ double launch(const char *const *argv, bool wait_for_text) {
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (window && wait_for_text) {
     while (!text_drawn(window) && seconds < TIMEOUT_SECONDS && alive(pid)) {
+      // Look at the newest top-level window the program has mapped.
+      while (XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MapNotify) window = event.xmap.window;
+      }
       usleep(1000);
       seconds = std::chrono::duration<double>(Clock::now() - start).count();
     }
   }
   bool ran = alive(pid);
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  if (ran) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  if (ran && !window) failure = "no window was mapped in time";
+  if (ran && window && seconds >= TIMEOUT_SECONDS) failure = "the text was not drawn in time";
   return ran && window && seconds < TIMEOUT_SECONDS ? seconds : -1;
 }
 
@@ -85,7 +103,7 @@ void run_launches(benchmark::State &state, const char *const *argv, bool wait_fo
   for (auto _ : state) {
     double seconds = launch(argv, wait_for_text);
     if (seconds < 0) {
-      state.SkipWithError("the program ended, or its window or text did not appear in time");
+      state.SkipWithError(failure);
       break;
     }
     state.SetIterationTime(seconds);
