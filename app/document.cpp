@@ -3,6 +3,7 @@
 #include "app/buffer_access.h"
 #include "app/dialogs.h"
 #include "app/editor_window.h"
+#include "app/replace.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -14,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 Fl_Text_Buffer *textbuf;
 char filename[FILENAME_SIZE];
@@ -137,6 +139,46 @@ int insert_ascii_file(const char *path, int pos) {
   return result;
 }
 
+// The toolkit keeps a display's sideways scroll and wrapping protected; a
+// derived class may name them, and the pointers work on any Fl_Text_Display.
+struct Scroll : Fl_Text_Display {
+  static constexpr int Fl_Text_Display::*horizontal_offset = &Scroll::mHorizOffset;
+  static constexpr int Fl_Text_Display::*wrapping = &Scroll::mContinuousWrap;
+};
+
+// The views whose layout a load holds back.
+std::vector<ViewEditor *> held_views;
+
+// Holds the layout of every shown view that is not scrolled sideways. A view
+// lays itself out again after every piece a load inserts, measuring the whole
+// changed line each time; a line of many pieces then costs minutes. Nothing is
+// drawn while a file is read, and the only scroll asked for meanwhile is to the
+// insert position, which the pieces (all at or after it) never move: one
+// layout at the end comes out as the last of those would have.
+void hold_view_layouts() {
+  for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w)) {
+    EditorWindow *view = dynamic_cast<EditorWindow *>(w);
+    ViewEditor *editor = view ? dynamic_cast<ViewEditor *>(view->text_editor) : nullptr;
+    if (editor && !editor->layout_held && editor->*Scroll::horizontal_offset == 0 &&
+        !(editor->*Scroll::wrapping)) {
+      editor->layout_held = true;
+      held_views.push_back(editor);
+    }
+  }
+}
+
+// Lets the views held by hold_view_layouts lay themselves out again, and has
+// them drawn whole. With lay_out they are laid out at once; otherwise the
+// caller's next notification does it.
+void release_view_layouts(bool lay_out) {
+  for (ViewEditor *editor : held_views) {
+    editor->layout_held = false;
+    if (lay_out) editor->resize(editor->x(), editor->y(), editor->w(), editor->h());
+    editor->redraw();
+  }
+  held_views.clear();
+}
+
 // Writes all of buffer to fd; returns 0, or -1 with errno set.
 int write_all(int fd, const char *bytes, int length) {
   while (length > 0) {
@@ -248,6 +290,7 @@ void load_file(const char *path_given, int pos) {
   } else {
     // Room for the whole file up front: the pieces then never copy the text again.
     int previous = buffer_reserve_growth(textbuf, static_cast<int>(size) + 1024);
+    hold_view_layouts();
     int result;
     if (ascii) {
       // The same changes as the toolkit's loadfile: one deletion, then the pieces.
@@ -259,6 +302,8 @@ void load_file(const char *path_given, int pos) {
     }
     if (result != 0) reason = strerror(errno);
     buffer_restore_growth(textbuf, previous);
+    // The notification below lays the views out, unless an alert comes first.
+    release_view_layouts(reason != nullptr);
   }
   if (reason)
     show_alert(READ_ERROR, path.c_str(), reason);

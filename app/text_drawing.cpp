@@ -9,12 +9,61 @@ namespace {
 // is short enough (some 10,000 pixels) to stay inside them once it shows.
 constexpr int X_COORDINATE_MAX = 32767;
 
+int piece_length(const char *str, int n);
+
 // The display's driver with text drawn piece by piece.
 class PiecewiseTextDriver : public Fl_Xlib_Graphics_Driver {
 public:
   void draw(const char *str, int n, int x, int y) override;
+  double width(const char *str, int n) override;
   using Fl_Xlib_Graphics_Driver::draw;
+  using Fl_Xlib_Graphics_Driver::width;
+
+private:
+  double advance(); // see below
+  double pieces_width(const char *str, int n);
+  Fl_Font advance_font = -1;
+  Fl_Fontsize advance_size = -1;
+  double advance_width = 0;
 };
+
+// True when every one of the n bytes is printable ASCII (space to tilde).
+bool printable_ascii(const char *str, int n) {
+  unsigned char outside = 0;
+  for (int i = 0; i < n; i++) {
+    unsigned char c = static_cast<unsigned char>(str[i]) - 0x20;
+    outside |= c >= 0x5F;
+  }
+  return !outside;
+}
+
+// The advance that every printable ASCII character has in the current font,
+// or 0 when they differ. Xft adds up whole-pixel advances without kerning, so
+// in such a font a run of n of them measures exactly n advances. Measured once
+// per font and size in a row: the display measures in one font at a time.
+double PiecewiseTextDriver::advance() {
+  if (Fl_Graphics_Driver::font() == advance_font && size() == advance_size) return advance_width;
+  advance_font = Fl_Graphics_Driver::font();
+  advance_size = size();
+  char c = ' ';
+  advance_width = Fl_Xlib_Graphics_Driver::width(&c, 1);
+  for (c = '!'; c <= '~' && advance_width > 0; c++)
+    if (Fl_Xlib_Graphics_Driver::width(&c, 1) != advance_width) advance_width = 0;
+  return advance_width;
+}
+
+// Width of n bytes measured by the toolkit a piece at a time, so that no
+// measure overflows.
+double PiecewiseTextDriver::pieces_width(const char *str, int n) {
+  double total = 0;
+  while (n > 0) {
+    int length = piece_length(str, n);
+    total += Fl_Xlib_Graphics_Driver::width(str, length);
+    str += length;
+    n -= length;
+  }
+  return total;
+}
 
 // Length of the piece of at most DRAW_PIECE bytes that starts str, ending on
 // a UTF-8 character boundary whenever the text allows one.
@@ -41,7 +90,7 @@ void PiecewiseTextDriver::draw(const char *str, int n, int x, int y) {
   double left = x;
   while (n > 0) {
     int length = piece_length(str, n);
-    double width = Fl_Xlib_Graphics_Driver::width(str, length);
+    double width = PiecewiseTextDriver::width(str, length);
     if (left > X_COORDINATE_MAX) break;
     int ix = static_cast<int>(left);
     if (not_clipped(ix, top, static_cast<int>(width) + 1, rows))
@@ -50,6 +99,19 @@ void PiecewiseTextDriver::draw(const char *str, int n, int x, int y) {
     str += length;
     n -= length;
   }
+}
+
+// Width of n bytes of str: for printable ASCII in a font whose characters all
+// advance alike, computed from that advance, which is what Xft would return;
+// otherwise Xft's own measure, taken piece by piece so that a long string gets
+// its true width rather than one wrapped at 16 bits.
+double PiecewiseTextDriver::width(const char *str, int n) {
+  if (n <= 0) return Fl_Xlib_Graphics_Driver::width(str, n);
+  if (printable_ascii(str, n)) {
+    double each = advance();
+    if (each > 0) return n * each;
+  }
+  return n <= DRAW_PIECE ? Fl_Xlib_Graphics_Driver::width(str, n) : pieces_width(str, n);
 }
 
 } // namespace

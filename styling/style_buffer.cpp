@@ -79,9 +79,40 @@ void parse_range(int start, int end, char carried) {
   style_parsed_bytes += n;
 }
 
+// The start of the line holding pos. The toolkit's line_start and line_end
+// step a character at a time through its own calls, which on a line of
+// megabytes costs more than parsing it; these search the buffer's two runs.
+int line_start_at(int pos) {
+  BufferPieces text = buffer_pieces(textbuf);
+  if (pos > text.first_length) {
+    int n = pos - text.first_length;
+    if (const void *newline = memrchr(text.second, '\n', n))
+      return text.first_length +
+             static_cast<int>(static_cast<const char *>(newline) - text.second) + 1;
+    pos = text.first_length;
+  }
+  const void *newline = memrchr(text.first, '\n', pos);
+  return newline ? static_cast<int>(static_cast<const char *>(newline) - text.first) + 1 : 0;
+}
+
+// The position of the first newline at or after pos, or the text's length.
+int line_end_at(int pos) {
+  BufferPieces text = buffer_pieces(textbuf);
+  if (pos < text.first_length) {
+    if (const void *newline = memchr(text.first + pos, '\n', text.first_length - pos))
+      return static_cast<int>(static_cast<const char *>(newline) - text.first);
+    pos = text.first_length;
+  }
+  int offset = pos - text.first_length;
+  const void *newline = memchr(text.second + offset, '\n', text.second_length - offset);
+  return newline ? text.first_length +
+                       static_cast<int>(static_cast<const char *>(newline) - text.second)
+                 : text.first_length + text.second_length;
+}
+
 // The end of the first line of the text from pos on, its newline included.
 int after_line(int pos) {
-  int end = textbuf->line_end(pos);
+  int end = line_end_at(pos);
   return end < textbuf->length() ? end + 1 : end;
 }
 
@@ -115,7 +146,7 @@ void mirror(int pos, int inserted, int deleted) {
 // returns the end of the range parsed (which starts at the line of pos).
 int restyle(int pos, int inserted) {
   int length = textbuf->length();
-  int start = textbuf->line_start(pos);
+  int start = line_start_at(pos);
   char carried = start == 0 ? 'A' : handed_on(stylebuf->byte_at(start - 1));
   int from = start;
   int to = after_line(pos + inserted);
@@ -190,7 +221,7 @@ void style_update(int pos, int inserted, int deleted, int, const char *, void *e
       // select before the text.
       stylebuf->select(pos, std::max(0, pos + inserted - deleted));
       int end = restyle(pos, inserted);
-      change = {pos, inserted, deleted, textbuf->length(), textbuf->line_start(pos), end};
+      change = {pos, inserted, deleted, textbuf->length(), line_start_at(pos), end};
       trim_scratch();
     }
     calls_expected = watchers - 1;
