@@ -255,7 +255,10 @@ void changed_cb(int, int inserted, int deleted, int, const char *, void *view) {
   EditorWindow *w = static_cast<EditorWindow *>(view);
   if ((inserted || deleted) && !loading) changed = 1;
   set_title(w);
-  if (loading) w->text_editor->show_insert_position();
+  // The views hear of a change one after another, this callback before the
+  // view's own display: after a deletion its cursor may still lie past the
+  // end of the text, so only an insertion brings the cursor into view.
+  if (loading && !deleted) w->text_editor->show_insert_position();
 }
 
 int check_save() {

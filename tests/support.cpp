@@ -90,7 +90,9 @@ void transcoding_warning(Fl_Text_Buffer *) { script.alerts.push_back("transcoded
 
 void set_document(const std::string &text) {
   loading = 1; // keeps changed_cb from marking the document
-  textbuf->text(text.c_str());
+  textbuf->select(0, textbuf->length());
+  textbuf->remove_selection();
+  textbuf->insert(0, text.c_str());
   loading = 0;
   style_init();
   filename[0] = '\0';

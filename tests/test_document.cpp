@@ -6,6 +6,7 @@
 #include "app/document.h"
 #include "app/editor_window.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 #include <algorithm>
@@ -661,6 +662,31 @@ TEST_F(DocumentTest, OpenAfterSavingGoesOnToTheChooser) {
   open_cb(nullptr, nullptr);
   EXPECT_EQ(read_file(file), "// top\n" + file_text);
   expect_state("int other;\n", other, 0, "other.c");
+}
+
+} // namespace
+
+namespace {
+
+// Opening a file while a shown view sits at the end of a long text: the views
+// learn of the deletion of the old text one after another, and none may be
+// asked to scroll to a cursor the text no longer holds.
+TEST_F(DocumentTest, OpenWhileScrolledToTheEndOfALongTextKeepsEveryViewWhole) {
+  std::string lines;
+  for (int i = 0; i < 20000; i++)
+    lines += "int line" + std::to_string(i) + ";\n";
+  set_document(lines);
+  for (EditorWindow *view : {first, second}) {
+    view->show();
+    view->text_editor->insert_position(textbuf->length());
+    view->text_editor->show_insert_position();
+  }
+  Fl::check();
+  load_file(file.c_str(), -1);
+  Fl::check();
+  EXPECT_EQ(document_text(), "int main(void)\n{\n  return 0;\n}\n");
+  for (EditorWindow *view : {first, second})
+    EXPECT_LE(view->text_editor->insert_position(), textbuf->length());
 }
 
 } // namespace
