@@ -146,31 +146,31 @@ struct Scroll : Fl_Text_Display {
   static constexpr int Fl_Text_Display::*wrapping = &Scroll::mContinuousWrap;
 };
 
-// The views whose layout a load holds back.
+// The views whose layout a load holds back, and whether a load is reading.
 std::vector<ViewEditor *> held_views;
+bool holding_layouts;
 
-// Holds the layout of every shown view that is not scrolled sideways. A view
-// lays itself out again after every piece a load inserts, measuring the whole
-// changed line each time; a line of many pieces then costs minutes. Nothing is
-// drawn while a file is read, and the only scroll asked for meanwhile is to the
-// insert position, which the pieces (all at or after it) never move: one
-// layout at the end comes out as the last of those would have.
-void hold_view_layouts() {
-  for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w)) {
-    EditorWindow *view = dynamic_cast<EditorWindow *>(w);
-    ViewEditor *editor = view ? dynamic_cast<ViewEditor *>(view->text_editor) : nullptr;
-    if (editor && !editor->layout_held && editor->*Scroll::horizontal_offset == 0 &&
-        !(editor->*Scroll::wrapping)) {
-      editor->layout_held = true;
-      held_views.push_back(editor);
-    }
+// Holds the layout of the view's editor for the rest of a load, unless it is
+// scrolled sideways. A view lays itself out again after every piece a load
+// inserts, measuring the whole changed line each time; a line of many pieces
+// then costs minutes. Nothing is drawn while a file is read, and the only
+// scroll asked for meanwhile is to the insert position, which the pieces (all
+// at or after it) never move: one layout at the end comes out as the last of
+// those would have. Called before the view's display hears of the change.
+void hold_view_layout(Fl_Text_Editor *text_editor) {
+  ViewEditor *editor = dynamic_cast<ViewEditor *>(text_editor);
+  if (editor && !editor->layout_held && editor->*Scroll::horizontal_offset == 0 &&
+      !(editor->*Scroll::wrapping)) {
+    editor->layout_held = true;
+    held_views.push_back(editor);
   }
 }
 
-// Lets the views held by hold_view_layouts lay themselves out again, and has
+// Lets the views held during a load lay themselves out again, and has
 // them drawn whole. With lay_out they are laid out at once; otherwise the
 // caller's next notification does it.
 void release_view_layouts(bool lay_out) {
+  holding_layouts = false;
   for (ViewEditor *editor : held_views) {
     editor->layout_held = false;
     if (lay_out) editor->resize(editor->x(), editor->y(), editor->w(), editor->h());
@@ -255,6 +255,7 @@ void changed_cb(int, int inserted, int deleted, int, const char *, void *view) {
   EditorWindow *w = static_cast<EditorWindow *>(view);
   if ((inserted || deleted) && !loading) changed = 1;
   set_title(w);
+  if (holding_layouts) hold_view_layout(w->text_editor);
   // The views hear of a change one after another, this callback before the
   // view's own display: after a deletion its cursor may still lie past the
   // end of the text, so only an insertion brings the cursor into view.
@@ -293,7 +294,7 @@ void load_file(const char *path_given, int pos) {
   } else {
     // Room for the whole file up front: the pieces then never copy the text again.
     int previous = buffer_reserve_growth(textbuf, static_cast<int>(size) + 1024);
-    hold_view_layouts();
+    holding_layouts = true;
     int result;
     if (ascii) {
       // The same changes as the toolkit's loadfile: one deletion, then the pieces.
