@@ -22,9 +22,17 @@ public:
 private:
   double advance(); // see below
   double pieces_width(const char *str, int n);
-  Fl_Font advance_font = -1;
-  Fl_Fontsize advance_size = -1;
-  double advance_width = 0;
+  // The advances measured so far, one per font and size: a styled line
+  // switches fonts at every style run, so a single entry would be measured
+  // again at each switch.
+  struct Advance {
+    Fl_Font font;
+    Fl_Fontsize size;
+    double width;
+  };
+  static constexpr int ADVANCES = 16;
+  Advance advances[ADVANCES];
+  int advance_count = 0;
 };
 
 // True when every one of the n bytes is printable ASCII (space to tilde).
@@ -40,16 +48,20 @@ bool printable_ascii(const char *str, int n) {
 // The advance that every printable ASCII character has in the current font,
 // or 0 when they differ. Xft adds up whole-pixel advances without kerning, so
 // in such a font a run of n of them measures exactly n advances. Measured once
-// per font and size in a row: the display measures in one font at a time.
+// per font and size.
 double PiecewiseTextDriver::advance() {
-  if (Fl_Graphics_Driver::font() == advance_font && size() == advance_size) return advance_width;
-  advance_font = Fl_Graphics_Driver::font();
-  advance_size = size();
+  const Fl_Font font = Fl_Graphics_Driver::font();
+  const Fl_Fontsize font_size = size();
+  for (int i = 0; i < advance_count; i++)
+    if (advances[i].font == font && advances[i].size == font_size) return advances[i].width;
   char c = ' ';
-  advance_width = Fl_Xlib_Graphics_Driver::width(&c, 1);
-  for (c = '!'; c <= '~' && advance_width > 0; c++)
-    if (Fl_Xlib_Graphics_Driver::width(&c, 1) != advance_width) advance_width = 0;
-  return advance_width;
+  double width = Fl_Xlib_Graphics_Driver::width(&c, 1);
+  for (c = '!'; c <= '~' && width > 0; c++)
+    if (Fl_Xlib_Graphics_Driver::width(&c, 1) != width) width = 0;
+  // Past the table's end the oldest entries are measured again when next used.
+  Advance &slot = advances[advance_count < ADVANCES ? advance_count++ : font % ADVANCES];
+  slot = {font, font_size, width};
+  return width;
 }
 
 // Width of n bytes measured by the toolkit a piece at a time, so that no
