@@ -58,7 +58,7 @@ double PiecewiseTextDriver::advance() {
   double width = Fl_Xlib_Graphics_Driver::width(&c, 1);
   for (c = '!'; c <= '~' && width > 0; c++)
     if (Fl_Xlib_Graphics_Driver::width(&c, 1) != width) width = 0;
-  // Past the table's end the oldest entries are measured again when next used.
+  // Once the table is full an entry is given up, to be measured again if needed.
   Advance &slot = advances[advance_count < ADVANCES ? advance_count++ : font % ADVANCES];
   slot = {font, font_size, width};
   return width;
