@@ -53,6 +53,15 @@ void insert_through_menu(EditorWindow *view, const std::string &path) {
   insert_cb(nullptr, view);
 }
 
+// The longest line of the readable files: 10 MB, but 1 MB under the
+// sanitizers, which make the style upkeep's parse of every piece some thirty
+// times slower.
+#ifdef CED_SANITIZE
+constexpr int LONG_LINE_BYTES = 1 << 20;
+#else
+constexpr int LONG_LINE_BYTES = 10 << 20;
+#endif
+
 // Files the editor reads whole. transcoded: not valid UTF-8, so the toolkit
 // converts it and warns.
 struct ReadableFile {
@@ -107,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadableFile{"latin1", "caf\xe9 /* \xe0 */\n", true},
                       ReadableFile{"binary", binary_bytes(), true},
                       ReadableFile{"line_of_1MB", std::string(1 << 20, 'x') + "\n", false},
-                      ReadableFile{"line_of_10MB", std::string(10 << 20, '"'), false}),
+                      ReadableFile{"line_of_10MB", std::string(LONG_LINE_BYTES, '"'), false}),
     [](const ::testing::TestParamInfo<ReadableFile> &info) { return info.param.description; });
 
 // Files the editor refuses: the read-error alert naming the path, an
