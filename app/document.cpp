@@ -3,7 +3,7 @@
 #include "app/buffer_access.h"
 #include "app/dialogs.h"
 #include "app/editor_window.h"
-#include "app/replace.h"
+#include "app/view_editor.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -111,17 +111,18 @@ long long examine_file(const char *path, const char **reason, bool *ascii) {
   return size;
 }
 
-// Inserts an all-ASCII file at pos in pieces of FILE_PIECE bytes, one insertion
+// Inserts an all-ASCII file at pos in pieces one byte shorter than FILE_PIECE
+// (the toolkit keeps that byte for the string's end), one insertion
 // each, as the toolkit's insertfile does; returns 0, or non-zero with errno set.
 // The toolkit checks and transcodes every byte as it goes, which costs three
 // times the rest of an open and can change nothing in ASCII.
 int insert_ascii_file(const char *path, int pos) {
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return 1;
-  static char piece[FILE_PIECE + 1];
+  static char piece[FILE_PIECE];
   int result = 0;
   for (;;) {
-    ssize_t got = read(fd, piece, FILE_PIECE);
+    ssize_t got = read(fd, piece, FILE_PIECE - 1);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       if (got < 0) result = 2;
@@ -139,13 +140,6 @@ int insert_ascii_file(const char *path, int pos) {
   return result;
 }
 
-// The toolkit keeps a display's sideways scroll and wrapping protected; a
-// derived class may name them, and the pointers work on any Fl_Text_Display.
-struct Scroll : Fl_Text_Display {
-  static constexpr int Fl_Text_Display::*horizontal_offset = &Scroll::mHorizOffset;
-  static constexpr int Fl_Text_Display::*wrapping = &Scroll::mContinuousWrap;
-};
-
 // The views whose layout a load holds back, and whether a load is reading.
 std::vector<ViewEditor *> held_views;
 bool holding_layouts;
@@ -159,11 +153,7 @@ bool holding_layouts;
 // those would have. Called before the view's display hears of the change.
 void hold_view_layout(Fl_Text_Editor *text_editor) {
   ViewEditor *editor = dynamic_cast<ViewEditor *>(text_editor);
-  if (editor && !editor->layout_held && editor->*Scroll::horizontal_offset == 0 &&
-      !(editor->*Scroll::wrapping)) {
-    editor->layout_held = true;
-    held_views.push_back(editor);
-  }
+  if (editor && !editor->layout_held && layout_hold(editor)) held_views.push_back(editor);
 }
 
 // Lets the views held during a load lay themselves out again, and has
@@ -171,11 +161,8 @@ void hold_view_layout(Fl_Text_Editor *text_editor) {
 // caller's next notification does it.
 void release_view_layouts(bool lay_out) {
   holding_layouts = false;
-  for (ViewEditor *editor : held_views) {
-    editor->layout_held = false;
-    if (lay_out) editor->resize(editor->x(), editor->y(), editor->w(), editor->h());
-    editor->redraw();
-  }
+  for (ViewEditor *editor : held_views)
+    layout_release(editor, lay_out);
   held_views.clear();
 }
 

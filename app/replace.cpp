@@ -5,11 +5,11 @@
 #include "app/document.h"
 #include "app/editor_window.h"
 #include "app/search.h"
+#include "app/view_editor.h"
 #include "styling/style_buffer.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
-#include <FL/Fl_Scrollbar.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -41,23 +41,12 @@ void replace_at(int p, int n, const char *with) {
     (textbuf->*Notify::modified)(p, 0, 0, 0, nullptr);
 }
 
-// The toolkit keeps a display's scroll state and layout protected; a derived
-// class may name them, and the pointers work on any Fl_Text_Display.
-struct Layout : Fl_Text_Display {
-  static constexpr int Fl_Text_Display::*horizontal_offset = &Layout::mHorizOffset;
-  static constexpr int Fl_Text_Display::*wrapping = &Layout::mContinuousWrap;
-  static constexpr Fl_Scrollbar *Fl_Text_Display::*vertical_bar = &Layout::mVScrollBar;
-  static constexpr Fl_Scrollbar *Fl_Text_Display::*horizontal_bar = &Layout::mHScrollBar;
-  static constexpr decltype(Layout::text_area) Fl_Text_Display::*area = &Layout::text_area;
-};
-
 // Whether laying editor out again after each replacement could change nothing
 // but its scroll bars' values: both bars shown and staying so (the number of
 // lines stays when neither text holds a line break), no sideways scrolling for
 // the widths of lines to clamp, no wrapping.
-bool layout_can_wait(const Fl_Text_Display *editor, bool lines_change) {
-  return !lines_change && !(editor->*Layout::wrapping) && editor->*Layout::horizontal_offset == 0 &&
-         (editor->*Layout::vertical_bar)->visible() && (editor->*Layout::horizontal_bar)->visible();
+bool replacements_can_wait(const Fl_Text_Display *editor, bool lines_change) {
+  return !lines_change && layout_can_wait(editor) && scroll_bars_shown(editor);
 }
 
 // Calls f with the editor of every shown view.
@@ -73,19 +62,13 @@ template <typename F> void for_each_shown_editor(F f) {
 // are left alone: there are none in normal use.
 void hold_layouts(bool lines_change) {
   for_each_shown_editor([&](ViewEditor *editor) {
-    if (layout_can_wait(editor, lines_change)) editor->layout_held = true;
+    if (replacements_can_wait(editor, lines_change)) layout_hold(editor);
   });
 }
 
-// Lays out a held editor once and has it drawn whole.
-void release_layout(ViewEditor *editor) {
-  if (!editor->layout_held) return;
-  editor->layout_held = false;
-  editor->resize(editor->x(), editor->y(), editor->w(), editor->h());
-  editor->redraw();
+void release_layouts() {
+  for_each_shown_editor([](ViewEditor *editor) { layout_release(editor, true); });
 }
-
-void release_layouts() { for_each_shown_editor(release_layout); }
 
 // The widest printable ASCII character of any font the editor draws in, in pixels.
 int widest_advance(Fl_Text_Editor *editor) {
@@ -105,7 +88,7 @@ int widest_advance(Fl_Text_Editor *editor) {
 // text area unscrolled: printable ASCII only, few enough bytes at advance
 // pixels each. Looks no further back than that many bytes.
 bool fits_unscrolled(const Fl_Text_Display *editor, int pos, int advance) {
-  int room = (editor->*Layout::area).w / advance;
+  int room = text_area_width(editor) / advance;
   int bytes = 0;
   for (int q = pos - 1; q >= 0; q--) {
     unsigned char c = textbuf->byte_at(q);
@@ -128,19 +111,12 @@ ViewEditor *scroll_to_replacement(Fl_Text_Editor *editor, ViewEditor *held, bool
   if (held) held->layout_held = false;
   editor->show_insert_position();
   if (!held) return nullptr;
-  if (layout_can_wait(editor, false)) {
-    held->layout_held = true;
-    return held;
-  }
+  if (replacements_can_wait(editor, false)) return layout_hold(editor);
   held->redraw();
   return nullptr;
 }
 
 } // namespace
-
-void ViewEditor::resize(int x, int y, int w, int h) {
-  if (!layout_held) Fl_Text_Editor::resize(x, y, w, h);
-}
 
 void replace_dialog_build(EditorWindow *view) {
   // The size-only constructor makes a top-level window, not a child of the view.

@@ -4,22 +4,8 @@
 // are read afresh by every command and never written by the program.
 #pragma once
 
-#include <FL/Fl_Text_Editor.H>
-
 class EditorWindow;
 class Fl_Widget;
-
-// The text editor of a view: the toolkit's own, except that its layout can be
-// held back. The toolkit lays the editor out again (line starts, scroll bars,
-// the width of every visible line) after every change of the text; while
-// Replace All runs nothing is drawn, so it holds that work and lays the editor
-// out once at the end, where the layout cannot come out differently.
-class ViewEditor : public Fl_Text_Editor {
-public:
-  ViewEditor(int x, int y, int w, int h) : Fl_Text_Editor(x, y, w, h) {}
-  void resize(int x, int y, int w, int h) override;
-  bool layout_held = false; // set and cleared only by Replace All
-};
 
 // Builds the view's hidden, non-modal Replace dialog into its repl_* fields.
 // Leaves no group open for new widgets.

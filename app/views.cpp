@@ -3,7 +3,7 @@
 #include "app/document.h"
 #include "app/editor_window.h"
 #include "app/menu.h"
-#include "app/replace.h"
+#include "app/view_editor.h"
 #include "styling/style_buffer.h"
 
 #include <FL/Fl.H>
