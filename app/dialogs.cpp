@@ -21,6 +21,17 @@ std::string format_text(const char *format, va_list args) {
   return text;
 }
 
+// Formats the message and hands it to the hook, or to the toolkit's dialog as
+// the argument of a "%s".
+void show_text(void (*hook)(const char *), void (*dialog)(const char *, ...), const char *format,
+               va_list args) {
+  std::string text = format_text(format, args);
+  if (hook)
+    hook(text.c_str());
+  else
+    dialog("%s", text.c_str());
+}
+
 } // namespace
 
 int ask_choice(const char *question, const char *b0, const char *b1, const char *b2) {
@@ -36,23 +47,15 @@ const char *ask_input(const char *label, const char *preset) {
 void show_alert(const char *format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text = format_text(format, args);
+  show_text(dialog_hooks.alert, fl_alert, format, args);
   va_end(args);
-  if (dialog_hooks.alert)
-    dialog_hooks.alert(text.c_str());
-  else
-    fl_alert("%s", text.c_str());
 }
 
 void show_message(const char *format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text = format_text(format, args);
+  show_text(dialog_hooks.message, fl_message, format, args);
   va_end(args);
-  if (dialog_hooks.message)
-    dialog_hooks.message(text.c_str());
-  else
-    fl_message("%s", text.c_str());
 }
 
 const char *choose_file(const char *title, const char *pattern, const char *start) {

@@ -116,6 +116,29 @@ ViewEditor *scroll_to_replacement(Fl_Text_Editor *editor, ViewEditor *held, bool
   return nullptr;
 }
 
+// What the dialog's two fields ask for: find n bytes, put m bytes in their place.
+struct Replacement {
+  const char *find;
+  const char *with;
+  int n;
+  int m;
+};
+
+// Reads the view's two fields afresh. With an empty "Find:" field it shows the
+// dialog and returns false; otherwise it hides the dialog, before any search.
+bool read_fields(EditorWindow *view, Replacement *r) {
+  r->find = view->repl_find_input->value();
+  r->with = view->repl_with_input->value();
+  r->n = static_cast<int>(strlen(r->find));
+  r->m = static_cast<int>(strlen(r->with));
+  if (r->n == 0) {
+    view->repl_window->show();
+    return false;
+  }
+  view->repl_window->hide();
+  return true;
+}
+
 } // namespace
 
 void replace_dialog_build(EditorWindow *view) {
@@ -136,51 +159,37 @@ void replace_dialog_build(EditorWindow *view) {
 }
 
 int replace_next(EditorWindow *view) {
-  const char *find = view->repl_find_input->value();
-  const char *with = view->repl_with_input->value();
-  int n = static_cast<int>(strlen(find));
-  int m = static_cast<int>(strlen(with));
-  if (n == 0) {
-    view->repl_window->show();
-    return 0;
-  }
-  view->repl_window->hide();
+  Replacement r;
+  if (!read_fields(view, &r)) return 0;
   Fl_Text_Editor *editor = view->text_editor;
   int p;
-  if (!search_forward_ascii(textbuf, editor->insert_position(), find, n, &p)) {
-    show_alert("No occurrences of '%s' found!", find);
+  if (!search_forward_ascii(textbuf, editor->insert_position(), r.find, r.n, &p)) {
+    show_alert("No occurrences of '%s' found!", r.find);
     return 0;
   }
-  replace_at(p, n, with);
-  textbuf->select(p, p + m);
-  editor->insert_position(p + m);
+  replace_at(p, r.n, r.with);
+  textbuf->select(p, p + r.m);
+  editor->insert_position(p + r.m);
   editor->show_insert_position();
   return 1;
 }
 
 int replace_all(EditorWindow *view) {
-  const char *find = view->repl_find_input->value();
-  const char *with = view->repl_with_input->value();
-  int n = static_cast<int>(strlen(find));
-  int m = static_cast<int>(strlen(with));
-  if (n == 0) {
-    view->repl_window->show();
-    return 0;
-  }
-  view->repl_window->hide();
+  Replacement r;
+  if (!read_fields(view, &r)) return 0;
   Fl_Text_Editor *editor = view->text_editor;
   editor->insert_position(0);
-  hold_layouts(strchr(find, '\n') || strchr(with, '\n'));
+  hold_layouts(strchr(r.find, '\n') || strchr(r.with, '\n'));
   ViewEditor *held = dynamic_cast<ViewEditor *>(editor);
   if (held && !held->layout_held) held = nullptr;
   int advance = held ? widest_advance(editor) : 0;
   // A growing text would otherwise be copied whole every few hundred replacements.
-  int growth = buffer_reserve_growth(textbuf, m > n ? textbuf->length() / 8 : 0);
+  int growth = buffer_reserve_growth(textbuf, r.m > r.n ? textbuf->length() / 8 : 0);
   int count = 0;
   int p;
-  while (search_forward_ascii(textbuf, editor->insert_position(), find, n, &p)) {
-    replace_at(p, n, with);
-    editor->insert_position(p + m);
+  while (search_forward_ascii(textbuf, editor->insert_position(), r.find, r.n, &p)) {
+    replace_at(p, r.n, r.with);
+    editor->insert_position(p + r.m);
     held = scroll_to_replacement(editor, held, count == 0, advance);
     count++;
   }
@@ -190,7 +199,7 @@ int replace_all(EditorWindow *view) {
   if (count > 0)
     show_message("Replaced %d occurrences.", count);
   else
-    show_alert("No occurrences of '%s' found!", find);
+    show_alert("No occurrences of '%s' found!", r.find);
   return count;
 }
 

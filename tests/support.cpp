@@ -121,6 +121,17 @@ std::string fresh_parse(const std::string &text) {
   return style;
 }
 
+Selection selection() {
+  Selection s{0, 0, 0};
+  s.selected = textbuf->selection_position(&s.start, &s.end);
+  return s;
+}
+
+std::ostream &operator<<(std::ostream &out, const Selection &s) {
+  if (!s.selected) return out << "nothing selected";
+  return out << "selected " << s.start << ".." << s.end;
+}
+
 EditorWindow *open_view() {
   EditorWindow *view = new_view();
   views.push_back(view);

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,16 @@ std::string style_text();
 
 // A fresh parse of the whole text, started in 'A'.
 std::string fresh_parse(const std::string &text);
+
+// The document's selection, comparable and printable in test failures.
+struct Selection {
+  int selected, start, end;
+  bool operator==(const Selection &o) const {
+    return selected == o.selected && (!selected || (start == o.start && end == o.end));
+  }
+};
+Selection selection();
+std::ostream &operator<<(std::ostream &out, const Selection &s);
 
 // Opens a view (not shown) that the fixture closes at the end of the test.
 EditorWindow *open_view();

@@ -28,24 +28,6 @@ EditorWindow *view_on(const std::string &text, const char *find, const char *wit
   return view;
 }
 
-struct Selection {
-  int selected, start, end;
-  bool operator==(const Selection &o) const {
-    return selected == o.selected && (!selected || (start == o.start && end == o.end));
-  }
-};
-
-Selection selection() {
-  Selection s{0, 0, 0};
-  s.selected = textbuf->selection_position(&s.start, &s.end);
-  return s;
-}
-
-std::ostream &operator<<(std::ostream &out, const Selection &s) {
-  if (!s.selected) return out << "nothing selected";
-  return out << "selected " << s.start << ".." << s.end;
-}
-
 struct AllCase {
   const char *what;
   std::string text;
