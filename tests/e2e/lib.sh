@@ -420,32 +420,29 @@ cancel_input() {
   e2e_answer Escape
 }
 
-choose_path() {
-  # WIN stays the window the scenario found last, not the chooser.
-  local saved=$WIN chooser
-  wait_window "$1"
+# Runs a command with the file chooser titled $1 focused, then waits for the
+# chooser to close. WIN stays the window the scenario found last, not the chooser.
+e2e_in_chooser() {
+  local title=$1 saved=$WIN chooser
+  shift
+  wait_window "$title"
   chooser=$WIN
   WIN=$saved
   e2e_remember_focus
   focus "$chooser"
-  clip_set "$2"
-  keys ctrl+a ctrl+v Return
+  "$@"
   wait_gone "$chooser"
   e2e_refocus
 }
 
-cancel_chooser() {
-  # WIN stays the window the scenario found last, not the chooser.
-  local saved=$WIN chooser
-  wait_window "$1"
-  chooser=$WIN
-  WIN=$saved
-  e2e_remember_focus
-  focus "$chooser"
-  keys Escape
-  wait_gone "$chooser"
-  e2e_refocus
+e2e_paste_path() {
+  clip_set "$1"
+  keys ctrl+a ctrl+v Return
 }
+
+choose_path() { e2e_in_chooser "$1" e2e_paste_path "$2"; }
+
+cancel_chooser() { e2e_in_chooser "$1" keys Escape; }
 
 # ---- clipboard --------------------------------------------------------------
 
