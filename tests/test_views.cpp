@@ -8,6 +8,8 @@
 #include "app/editor_window.h"
 #include "app/menu.h"
 #include "app/replace.h"
+#include "app/text_drawing.h"
+#include "app/view_editor.h"
 #include "app/views.h"
 #include "styling/style_buffer.h"
 
@@ -429,5 +431,195 @@ TEST_F(EndTest, TheLastViewStaysWhenTheQuestionIsNotAnsweredWithGoOn) {
     EXPECT_STREQ(title, "Untitled (modified)");
   }
 }
+
+} // namespace
+
+namespace {
+
+// --- A load lays each view out once, and ends where a layout per piece would ---
+
+// The toolkit keeps a display's scroll state protected; a derived class may
+// name it, and the pointers work on any Fl_Text_Display.
+struct ScrollState : Fl_Text_Display {
+  static constexpr int Fl_Text_Display::*top_line = &ScrollState::mTopLineNum;
+  static constexpr int Fl_Text_Display::*horizontal_offset = &ScrollState::mHorizOffset;
+  static constexpr Fl_Scrollbar *Fl_Text_Display::*vertical_bar = &ScrollState::mVScrollBar;
+  static constexpr Fl_Scrollbar *Fl_Text_Display::*horizontal_bar = &ScrollState::mHScrollBar;
+};
+
+// What a user sees of one scroll bar.
+struct Bar {
+  bool shown;
+  int value;
+  double maximum;
+  bool operator==(const Bar &o) const {
+    return shown == o.shown && value == o.value && maximum == o.maximum;
+  }
+};
+
+// Where an editor stands in the text: what a user sees of its scrolling and
+// what a command reads of its cursor.
+struct Placement {
+  int top_line;
+  int horizontal_offset;
+  int insert_position;
+  Bar vertical, horizontal;
+  bool operator==(const Placement &o) const {
+    return top_line == o.top_line && horizontal_offset == o.horizontal_offset &&
+           insert_position == o.insert_position && vertical == o.vertical &&
+           horizontal == o.horizontal;
+  }
+};
+
+std::ostream &operator<<(std::ostream &out, const Bar &b) {
+  return out << (b.shown ? "shown" : "hidden") << " at " << b.value << " of " << b.maximum;
+}
+
+std::ostream &operator<<(std::ostream &out, const Placement &p) {
+  return out << "top line " << p.top_line << ", offset " << p.horizontal_offset << ", cursor "
+             << p.insert_position << ", vertical bar " << p.vertical << ", horizontal bar "
+             << p.horizontal;
+}
+
+Bar bar_of(const Fl_Scrollbar *bar) { return {bar->visible() != 0, bar->value(), bar->maximum()}; }
+
+Placement placement_of(const Fl_Text_Editor *editor) {
+  return {editor->*ScrollState::top_line, editor->*ScrollState::horizontal_offset,
+          editor->insert_position(), bar_of(editor->*ScrollState::vertical_bar),
+          bar_of(editor->*ScrollState::horizontal_bar)};
+}
+
+// changed_cb's scroll for the reference editor: while a file loads, every
+// notification without a deletion brings the cursor into view.
+void follow_cursor_while_loading(int, int, int deleted, int, const char *, void *editor) {
+  if (loading && !deleted) static_cast<Fl_Text_Editor *>(editor)->show_insert_position();
+}
+
+// Counts the notifications of a load that found the view's layout held.
+int held_while_loading;
+void count_held(int, int, int, int, const char *, void *editor) {
+  if (loading && static_cast<ViewEditor *>(editor)->layout_held) held_while_loading++;
+}
+
+// The file's several pieces: plain C lines, or a few lines around one line
+// longer than two pieces, near enough to the top to be seen.
+std::string c_lines(size_t size) {
+  std::string text;
+  while (text.size() < size)
+    text += "static int value_" + std::to_string(text.size()) + " = 0; /* note */\n";
+  return text;
+}
+
+std::string one_long_line() {
+  std::string line = "const char *long_line = \"";
+  while (line.size() < 300 * 1000)
+    line += "abcdefghij ";
+  return c_lines(80) + line + "\";\n" + c_lines(4000);
+}
+
+enum class Cursor { top, middle, end };
+
+struct HoldCase {
+  const char *name;
+  bool long_line; // the file holds one line of 300 KB; otherwise 600 KB of short lines
+  bool open;      // Open; otherwise Insert at the view's cursor
+  Cursor cursor;  // where the view's cursor and scroll stand before the load
+};
+
+std::ostream &operator<<(std::ostream &out, const HoldCase &c) { return out << c.name; }
+
+// A shown view beside a plain toolkit editor in a window of its own, on the
+// same text with the same size, font and styling, registered on textbuf as a
+// view's editor is. The plain editor is never held: it lays itself out after
+// every piece of a load, which is what the held view must end up agreeing with.
+class LayoutHoldTest : public EditorTest, public ::testing::WithParamInterface<HoldCase> {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    // As main does: the long line's width would not fit Xft's 16 bits otherwise.
+    text_drawing_install();
+    set_document(c_lines(250 * 1000));
+    view = open_view();
+    view->show();
+    reference_window = new Fl_Double_Window(660, 400, "reference");
+    reference = new Fl_Text_Editor(0, 30, 660, 370);
+    reference_window->end();
+    reference_window->resizable(reference);
+    reference->buffer(textbuf);
+    reference->textfont(FL_COURIER);
+    style_show(reference);
+    style_watch(reference);
+    textbuf->add_modify_callback(follow_cursor_while_loading, reference);
+    reference_window->show();
+    Fl::check();
+  }
+
+  void TearDown() override {
+    textbuf->remove_modify_callback(follow_cursor_while_loading, reference);
+    style_unwatch(reference);
+    delete reference_window;
+    EditorTest::TearDown();
+  }
+
+  // Scrolls both editors so that top_line is their first line, then puts their
+  // cursor at pos and brings it into view.
+  void place_cursors(int top_line, int pos) {
+    for (Fl_Text_Editor *editor : {view->text_editor, reference}) {
+      editor->scroll(top_line, 0);
+      editor->insert_position(pos);
+      editor->show_insert_position();
+    }
+    Fl::check();
+  }
+
+  EditorWindow *view = nullptr;
+  Fl_Double_Window *reference_window = nullptr;
+  Fl_Text_Editor *reference = nullptr;
+};
+
+TEST_P(LayoutHoldTest, TheViewEndsWhereAnEditorLaidOutAfterEveryPieceEnds) {
+  const HoldCase &c = GetParam();
+  static const std::string lines_path = write_temp_file("lines.c", c_lines(600 * 1000));
+  static const std::string long_path = write_temp_file("long_line.c", one_long_line());
+  // In the middle the cursor stands a few lines below the top, so that the
+  // first lines of the file inserted there are seen.
+  const int middle = textbuf->line_start(textbuf->length() / 2);
+  const int middle_line = textbuf->count_lines(0, middle) + 1;
+  const struct {
+    int top_line, pos;
+  } placed[] = {{1, 0}, {middle_line - 5, middle}, {middle_line, textbuf->length()}};
+  const int at = static_cast<int>(c.cursor);
+  place_cursors(placed[at].top_line, placed[at].pos);
+  ASSERT_EQ(placement_of(view->text_editor), placement_of(reference)) << "before the load";
+  if (c.cursor == Cursor::middle) {
+    ASSERT_GT(placement_of(reference).top_line, 1) << "the view is scrolled";
+  }
+
+  const std::string &path = c.long_line ? long_path : lines_path;
+  held_while_loading = 0;
+  textbuf->add_modify_callback(count_held, view->text_editor);
+  load_file(path.c_str(), c.open ? -1 : view->text_editor->insert_position());
+  textbuf->remove_modify_callback(count_held, view->text_editor);
+  ASSERT_TRUE(script.alerts.empty());
+  EXPECT_GE(held_while_loading, 2) << "the view was held while the pieces came in";
+  EXPECT_EQ(placement_of(view->text_editor), placement_of(reference)) << "as load_file returns";
+  Fl::check();
+  EXPECT_EQ(placement_of(view->text_editor), placement_of(reference)) << "once drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loads, LayoutHoldTest,
+    ::testing::Values(HoldCase{"OpenLinesAtTheTop", false, true, Cursor::top},
+                      HoldCase{"OpenLongLineAtTheTop", true, true, Cursor::top},
+                      HoldCase{"InsertLinesAtTheTop", false, false, Cursor::top},
+                      HoldCase{"InsertLongLineAtTheTop", true, false, Cursor::top},
+                      HoldCase{"OpenLinesFromTheMiddle", false, true, Cursor::middle},
+                      HoldCase{"InsertLinesInTheMiddle", false, false, Cursor::middle},
+                      HoldCase{"InsertLongLineInTheMiddle", true, false, Cursor::middle},
+                      HoldCase{"OpenLinesFromTheEnd", false, true, Cursor::end},
+                      HoldCase{"OpenLongLineFromTheEnd", true, true, Cursor::end},
+                      HoldCase{"InsertLinesAtTheEnd", false, false, Cursor::end},
+                      HoldCase{"InsertLongLineAtTheEnd", true, false, Cursor::end}),
+    [](const ::testing::TestParamInfo<HoldCase> &info) { return std::string(info.param.name); });
 
 } // namespace
