@@ -111,18 +111,17 @@ long long examine_file(const char *path, const char **reason, bool *ascii) {
   return size;
 }
 
-// Inserts an all-ASCII file at pos in pieces one byte shorter than FILE_PIECE
-// (the toolkit keeps that byte for the string's end), one insertion
+// Inserts an all-ASCII file at pos in pieces of FILE_PIECE bytes, one insertion
 // each, as the toolkit's insertfile does; returns 0, or non-zero with errno set.
 // The toolkit checks and transcodes every byte as it goes, which costs three
 // times the rest of an open and can change nothing in ASCII.
 int insert_ascii_file(const char *path, int pos) {
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return 1;
-  static char piece[FILE_PIECE];
+  static char piece[FILE_PIECE + 1];
   int result = 0;
   for (;;) {
-    ssize_t got = read(fd, piece, FILE_PIECE - 1);
+    ssize_t got = read(fd, piece, FILE_PIECE);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       if (got < 0) result = 2;
