@@ -690,3 +690,146 @@ TEST_F(DocumentTest, OpenWhileScrolledToTheEndOfALongTextKeepsEveryViewWhole) {
 }
 
 } // namespace
+
+namespace {
+
+// --- Reading an ASCII file notifies exactly as the toolkit's reader does ---
+
+// One notification as a callback sees it, with the text it can read.
+struct Notice {
+  bool predelete; // from the predelete callbacks; otherwise a modify notification
+  int pos, inserted, deleted, restyled;
+  bool has_deleted_text;
+  std::string deleted_text;
+  std::string inserted_text; // the buffer's bytes at pos..pos+inserted, read in the callback
+  int length;                // the buffer's length then
+  bool operator==(const Notice &o) const {
+    return predelete == o.predelete && pos == o.pos && inserted == o.inserted &&
+           deleted == o.deleted && restyled == o.restyled &&
+           has_deleted_text == o.has_deleted_text && deleted_text == o.deleted_text &&
+           inserted_text == o.inserted_text && length == o.length;
+  }
+};
+
+std::ostream &operator<<(std::ostream &out, const Notice &n) {
+  return out << (n.predelete ? "predelete" : "modify") << " at " << n.pos << ": +" << n.inserted
+             << " (" << n.inserted_text.size() << " bytes read) -" << n.deleted << " ("
+             << (n.has_deleted_text ? std::to_string(n.deleted_text.size()) + " bytes given"
+                                    : std::string("none given"))
+             << ") restyled " << n.restyled << ", length " << n.length;
+}
+
+std::vector<Notice> notices;
+
+void note_change(int pos, int inserted, int deleted, int restyled, const char *deleted_text,
+                 void *) {
+  char *text = textbuf->text_range(pos, pos + inserted);
+  notices.push_back({false, pos, inserted, deleted, restyled, deleted_text != nullptr,
+                     deleted_text ? std::string(deleted_text, deleted) : std::string(), text,
+                     textbuf->length()});
+  free(text);
+}
+
+void note_predelete(int pos, int deleted, void *) {
+  notices.push_back({true, pos, 0, deleted, 0, false, "", "", textbuf->length()});
+}
+
+std::string c_source(size_t size) {
+  std::string text;
+  while (text.size() < size)
+    text += "int count_" + std::to_string(text.size()) + " = 1; // ascii only\n";
+  return text;
+}
+
+struct ReadCase {
+  std::string name;
+  std::string bytes; // the file: ASCII, no NUL
+  bool open;         // Open; otherwise Insert in the middle of the text
+};
+
+std::ostream &operator<<(std::ostream &out, const ReadCase &c) { return out << c.name; }
+
+std::vector<ReadCase> read_cases() {
+  std::string controls;
+  while (controls.size() < 400 * 1000)
+    controls += "\tchar c = '\\x1b';\r\n\f\v\x01\x7f x;\r";
+  const struct {
+    const char *name;
+    std::string bytes;
+  } files[] = {
+      {"FourHundredKilobytesOfC", c_source(400 * 1000)},
+      {"ExactlyThreeTransfers", std::string(3 * FILE_PIECE, 'x')},
+      {"OneByteShortOfATransfer", std::string(FILE_PIECE - 1, 'y')},
+      {"OneByteOverATransfer", std::string(FILE_PIECE + 1, 'z')},
+      {"CarriageReturnsTabsAndControls", controls},
+      {"NoNewlineAtTheEnd", "int last = 0;"},
+      {"Empty", ""},
+  };
+  std::vector<ReadCase> cases;
+  for (const auto &file : files)
+    for (bool open : {true, false})
+      cases.push_back({std::string(open ? "Open" : "Insert") + file.name, file.bytes, open});
+  return cases;
+}
+
+// One view on a text of several lines, and the notifications recorded from
+// the start of each read.
+class ReadingPathTest : public EditorTest, public ::testing::WithParamInterface<ReadCase> {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    open_view();
+    for (int i = 0; i < 1000; i++)
+      start += "long before_" + std::to_string(i) + ";\n";
+  }
+
+  // Sets the starting text and records every notification of read().
+  template <class Read> std::vector<Notice> record(Read read) {
+    set_document(start);
+    textbuf->unselect();
+    notices.clear();
+    textbuf->add_modify_callback(note_change, nullptr);
+    textbuf->add_predelete_callback(note_predelete, nullptr);
+    read();
+    textbuf->remove_predelete_callback(note_predelete, nullptr);
+    textbuf->remove_modify_callback(note_change, nullptr);
+    return notices;
+  }
+
+  std::string start;
+};
+
+TEST_P(ReadingPathTest, LoadFileNotifiesAsTheToolkitsReaderDoes) {
+  const ReadCase &c = GetParam();
+  const std::string path = write_temp_file("ascii.c", c.bytes);
+  const int pos = c.open ? -1 : static_cast<int>(start.rfind('\n', start.size() / 2)) + 1;
+
+  std::vector<Notice> ours = record([&] { load_file(path.c_str(), pos); });
+  const std::string our_text = document_text();
+  ASSERT_TRUE(script.alerts.empty());
+  EXPECT_EQ(textbuf->input_file_was_transcoded, 0);
+  ASSERT_FALSE(ours.empty());
+  const Notice refresh{false, 0, 0, 0, 0, false, "", "", textbuf->length()};
+  EXPECT_EQ(ours.back(), refresh) << "load_file ends with one all-zero refresh";
+  ours.pop_back();
+
+  std::vector<Notice> toolkit = record([&] {
+    int result = c.open ? textbuf->loadfile(path.c_str(), 0x20000)
+                        : textbuf->insertfile(path.c_str(), pos, 0x20000);
+    EXPECT_EQ(result, 0);
+  });
+  EXPECT_EQ(textbuf->input_file_was_transcoded, 0);
+  EXPECT_TRUE(our_text == document_text()) << "the same text";
+  EXPECT_EQ(ours.size(), toolkit.size());
+  for (size_t i = 0; i < std::min(ours.size(), toolkit.size()); i++) {
+    SCOPED_TRACE("notification " + std::to_string(i));
+    EXPECT_EQ(ours[i], toolkit[i]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadingPathTest, ::testing::ValuesIn(read_cases()),
+                         [](const ::testing::TestParamInfo<ReadCase> &info) {
+                           return info.param.name;
+                         });
+
+} // namespace
