@@ -46,6 +46,8 @@
 #                              no titles: no such window at all
 #   wait_window TITLE          waits for a visible window titled TITLE; sets WIN
 #   windows_titled TITLE       ids of the visible windows titled TITLE
+#   second_view TITLE          in the only view, titled TITLE, opens a second with Alt+V;
+#                              sets FIRST and SECOND to the two views' ids
 #   wait_gone W                waits until window W is no longer visible
 #   focus W                    gives W the X focus and raises it (keys go to the focus)
 #   wm_close W                 asks W to close as a window manager's close button does
@@ -297,6 +299,16 @@ windows_titled() {
     [ "$(window_title "$w")" = "$1" ] && echo "$w"
   done
   return 0
+}
+
+second_view() {
+  wait_window "$1"
+  FIRST=$WIN
+  focus "$FIRST"
+  keys alt+v
+  expect_titles "$1" "$1"
+  SECOND=$(windows_titled "$1" | grep -vx "$FIRST")
+  [ -n "$SECOND" ] || fail "no second view"
 }
 
 e2e_find_window() {

@@ -6,13 +6,9 @@
 
 make_file "$E2E_TMP/two.c" $'aa;\nbb;\naa;\n'
 ced_start "$E2E_TMP/two.c"
-wait_window two.c
-first=$WIN
-focus "$first"
-keys alt+v
-expect_titles two.c two.c
-second=$(windows_titled two.c | grep -vx "$first")
-[ -n "$second" ] || fail "no second view"
+second_view two.c
+first=$FIRST
+second=$SECOND
 
 focus "$first"
 keys ctrl+r
