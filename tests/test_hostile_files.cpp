@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadableFile{"latin1", "caf\xe9 /* \xe0 */\n", true},
                       ReadableFile{"binary", binary_bytes(), true},
                       ReadableFile{"line_of_1MB", std::string(1 << 20, 'x') + "\n", false},
-                      ReadableFile{"line_of_10MB", std::string(LONG_LINE_BYTES, '"'), false}),
+                      ReadableFile{"longest_line", std::string(LONG_LINE_BYTES, '"'), false}),
     [](const ::testing::TestParamInfo<ReadableFile> &info) { return info.param.description; });
 
 // Files the editor refuses: the read-error alert naming the path, an
