@@ -1,6 +1,8 @@
 // Direct access to a text buffer's bytes, which the toolkit keeps on the two
-// sides of a gap. Lets the search, the save and the loader work on the text
-// without copying it. Reads only; never changes the text.
+// sides of a gap, and to the growth of that gap. Lets the search, the save, the
+// loader and the style upkeep work on the text without copying it whole. Only
+// buffer_overwrite changes bytes, and it notifies nobody: it is meant for the
+// style letters, which no modify callback watches.
 #pragma once
 
 class Fl_Text_Buffer;
