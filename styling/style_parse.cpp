@@ -95,76 +95,24 @@ constexpr int longest_candidate() {
 
 constexpr int WORD_LONGEST = longest_candidate();
 
-// For one list, by first letter and length, the set of last letters (bit 0 for
-// 'a') of its candidate entries. A word whose bit is clear is not in the list,
-// which is what the binary search would answer, so the search is skipped.
-struct WordFilter {
-  uint32_t last_letters[26][WORD_LONGEST + 1];
-};
-
-template <size_t N> constexpr WordFilter make_word_filter(const char *const (&list)[N]) {
-  WordFilter filter{};
-  for (const char *word : list)
-    if (is_candidate(word)) {
-      const int n = length_of(word);
-      filter.last_letters[word[0] - 'a'][n] |= uint32_t(1) << (word[n - 1] - 'a');
-    }
-  return filter;
-}
-
-constexpr WordFilter types_filter = make_word_filter(code_types);
-constexpr WordFilter keywords_filter = make_word_filter(code_keywords);
-
-// Whether the n lowercase letters at word (1 <= n <= WORD_LONGEST) may be in
-// the list that filter describes.
-inline bool may_hold(const WordFilter &filter, const char *word, int n) {
-  return filter.last_letters[word[0] - 'a'][n] >> (word[n - 1] - 'a') & 1;
-}
-
-// Where the entries of a list that begin with each letter start, and how many
-// there are: a word can only equal an entry with its own first letter.
-struct LetterSlices {
-  unsigned char start[26];
-  unsigned char count[26];
-};
-
-template <size_t N> constexpr LetterSlices make_letter_slices(const char *const (&list)[N]) {
-  LetterSlices slices{};
-  for (size_t k = N; k-- > 0;) {
-    const int letter = list[k][0] - 'a';
-    slices.start[letter] = static_cast<unsigned char>(k);
-    slices.count[letter]++;
-  }
-  return slices;
-}
-
-constexpr LetterSlices types_slices = make_letter_slices(code_types);
-constexpr LetterSlices keywords_slices = make_letter_slices(code_keywords);
-
-// Whether the NUL-terminated word is in list, by binary search over the entries
-// that share its first letter.
-bool list_holds(const char *const *list, const LetterSlices &slices, const char *word) {
-  const int letter = word[0] - 'a';
-  return bsearch(&word, list + slices.start[letter], slices.count[letter], sizeof *list,
-                 compare_keywords) != nullptr;
-}
-
-// The letter of the n lowercase letters at at ('F' or 'G'), or 0 when they are
-// in neither list. buffer holds at least WORD_LONGEST + 1 bytes.
-char word_style(const char *at, int n, char *buffer) {
-  if (n > WORD_LONGEST) return 0;
-  const bool maybe_type = may_hold(types_filter, at, n);
-  const bool maybe_keyword = may_hold(keywords_filter, at, n);
-  if (!maybe_type && !maybe_keyword) return 0;
-  memcpy(buffer, at, n);
-  buffer[n] = '\0';
-  if (maybe_type && list_holds(code_types, types_slices, buffer)) return 'F';
-  if (maybe_keyword && list_holds(code_keywords, keywords_slices, buffer)) return 'G';
-  return 0;
-}
-
 constexpr uint64_t ONES = 0x0101010101010101; // one in every byte of eight
 constexpr uint64_t TOPS = 0x8080808080808080; // the top bit of every byte of eight
+
+// The eight bytes at at as one number, the first byte in the lowest eight bits.
+inline uint64_t load8(const char *at) {
+  uint64_t bytes;
+  memcpy(&bytes, at, 8);
+  if (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) bytes = __builtin_bswap64(bytes);
+  return bytes;
+}
+
+// The first min(n, 8) bytes of word as load8 reads them, zeros past them.
+constexpr uint64_t head_of(const char *word, int n) {
+  uint64_t head = 0;
+  for (int k = 0; k < n && k < 8; k++)
+    head |= uint64_t(static_cast<unsigned char>(word[k])) << 8 * k;
+  return head;
+}
 
 // Of eight bytes, a mask with the top bit of each byte set where that byte is
 // a lowercase letter. The sums stay within each byte: no byte's low seven bits
@@ -183,16 +131,140 @@ inline uint64_t lowercase_bytes(uint64_t bytes) {
 inline int lower_run(const char *text, int from, int to) {
   int n = 0;
   while (n <= WORD_LONGEST && to - (from + n) >= 8) {
-    uint64_t bytes;
-    memcpy(&bytes, text + from + n, 8);
-    if (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) bytes = __builtin_bswap64(bytes);
-    const uint64_t others = ~lowercase_bytes(bytes) & TOPS;
+    const uint64_t others = ~lowercase_bytes(load8(text + from + n)) & TOPS;
     if (others) return n + __builtin_ctzll(others) / 8;
     n += 8;
   }
   while (n <= WORD_LONGEST && from + n < to && is_lower(text[from + n]))
     n++;
   return n;
+}
+
+// Where the entries of a list that share a word's first two letters lie: the
+// list is in strcmp order, so they are side by side. A count of 0 means the
+// list does not hold the word.
+struct Slice {
+  unsigned char start, count;
+};
+
+// A candidate entry as the filter knows it: its head (head_of), its length and
+// last letter, which together tell it from every other candidate, and its
+// slice of each list.
+struct Candidate {
+  uint64_t head;
+  unsigned char length;
+  char last;
+  Slice types, keywords;
+};
+
+constexpr int SLOT_BITS = 9;
+constexpr int CANDIDATES_MAX = CODE_TYPES + CODE_KEYWORDS;
+
+// An exact filter: every candidate entry of both lists in its own slot of a
+// hash table. A word whose slot holds another candidate, or none, is in
+// neither list, which is what the binary search would answer.
+struct WordFilter {
+  uint64_t multiplier; // 0 when no multiplier gave every candidate its own slot
+  Candidate candidates[CANDIDATES_MAX + 1]; // [0] is no word: its length 0 matches none
+  unsigned char slots[1 << SLOT_BITS];      // index into candidates
+  uint64_t heads[1 << SLOT_BITS];           // the head of each slot's candidate
+};
+
+constexpr unsigned slot_of(uint64_t head, int n, uint64_t multiplier) {
+  return static_cast<unsigned>(((head ^ static_cast<uint64_t>(n)) * multiplier) >>
+                               (64 - SLOT_BITS));
+}
+
+constexpr bool same_two_letters(const char *a, const char *b) {
+  return a[0] == b[0] && a[1] == b[1];
+}
+
+// The slice of list sharing word's first two letters, or none when list does
+// not hold word.
+template <size_t N> constexpr Slice slice_for(const char *const (&list)[N], const char *word) {
+  Slice slice{};
+  bool held = false;
+  for (size_t k = 0; k < N; k++) {
+    if (!same_two_letters(list[k], word)) continue;
+    if (slice.count == 0) slice.start = static_cast<unsigned char>(k);
+    slice.count++;
+    const char *a = list[k], *b = word;
+    while (*a && *a == *b)
+      a++, b++;
+    held = held || *a == *b;
+  }
+  return held ? slice : Slice{};
+}
+
+constexpr Candidate candidate_of(const char *word) {
+  const int n = length_of(word);
+  return {head_of(word, n), static_cast<unsigned char>(n), word[n - 1], slice_for(code_types, word),
+          slice_for(code_keywords, word)};
+}
+
+constexpr WordFilter make_word_filter() {
+  WordFilter filter{};
+  int count = 1;
+  const char *const *lists[] = {code_types, code_keywords};
+  const int sizes[] = {CODE_TYPES, CODE_KEYWORDS};
+  for (int l = 0; l < 2; l++)
+    for (int k = 0; k < sizes[l]; k++) {
+      const char *word = lists[l][k];
+      if (!is_candidate(word)) continue;
+      const Candidate candidate = candidate_of(word);
+      bool known = false; // a word in both lists is one candidate
+      for (int c = 1; c < count; c++)
+        known = known || (filter.candidates[c].head == candidate.head &&
+                          filter.candidates[c].length == candidate.length &&
+                          filter.candidates[c].last == candidate.last);
+      if (!known) filter.candidates[count++] = candidate;
+    }
+  uint64_t multiplier = 0x9e3779b97f4a7c15;
+  for (int tries = 0; tries < 10000; tries++) {
+    for (unsigned char &slot : filter.slots)
+      slot = 0;
+    bool clash = false;
+    for (int c = 1; c < count && !clash; c++) {
+      unsigned char &slot =
+          filter.slots[slot_of(filter.candidates[c].head, filter.candidates[c].length, multiplier)];
+      clash = slot != 0;
+      slot = static_cast<unsigned char>(c);
+    }
+    if (!clash) {
+      for (int k = 0; k < (1 << SLOT_BITS); k++)
+        filter.heads[k] = filter.candidates[filter.slots[k]].head;
+      filter.multiplier = multiplier;
+      return filter;
+    }
+    multiplier = (multiplier * 6364136223846793005 + 1442695040888963407) | 1;
+  }
+  return filter;
+}
+
+constexpr WordFilter word_filter = make_word_filter();
+static_assert(word_filter.multiplier != 0, "no multiplier gives every candidate its own slot");
+
+// Whether the NUL-terminated word is in list, by binary search over slice.
+bool list_holds(const char *const *list, Slice slice, const char *word) {
+  return bsearch(&word, list + slice.start, slice.count, sizeof *list, compare_keywords) != nullptr;
+}
+
+// The letter of the n lowercase letters at at ('F' or 'G'), or 0 when they are
+// in neither list; room bytes of the range start at at. buffer holds at least
+// WORD_LONGEST + 1 bytes.
+char word_style(const char *at, int n, int room, char *buffer) {
+  if (n > WORD_LONGEST) return 0;
+  const uint64_t head =
+      room >= 8 ? load8(at) & (n >= 8 ? ~uint64_t(0) : (uint64_t(1) << 8 * n) - 1) : head_of(at, n);
+  const unsigned slot = slot_of(head, n, word_filter.multiplier);
+  if (word_filter.heads[slot] != head) return 0;
+  const Candidate &candidate = word_filter.candidates[word_filter.slots[slot]];
+  if (candidate.length != n || candidate.last != at[n - 1]) return 0;
+  memcpy(buffer, at, n);
+  buffer[n] = '\0';
+  if (candidate.types.count && list_holds(code_types, candidate.types, buffer)) return 'F';
+  if (candidate.keywords.count && list_holds(code_keywords, candidate.keywords, buffer)) return 'G';
+  return 0;
 }
 
 // The index of the first c in text[from, to), or to.
@@ -232,7 +304,7 @@ void style_parse(const char *text, char *style, int length) {
       // letter, a digit or '.' came just before it.
       if (kind == LOWER) {
         const int n = lower_run(text, i, length);
-        const char letter = after_word ? 0 : word_style(text + i, n, word);
+        const char letter = after_word ? 0 : word_style(text + i, n, length - i, word);
         // Other letters are plain, and the flag they set holds for the rest of
         // a longer run.
         memset(style + i, letter ? letter : 'A', n);

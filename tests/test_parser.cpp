@@ -108,6 +108,8 @@ const Case cases[] = {
     {"high byte with a letter's low bits ends a word", 'A', "do\xe4\xef\xf2\xf4 abc if",
      "GGAAAAAAAAAGG"},
     {"high byte ends a long run", 'A', "abcdefg\xe9int \xe9intx", "AAAAAAAAFFFAAAAAA"},
+    {"near misses of list words are plain", 'A', "count cons consts namespacf intt",
+     std::string(32, 'A')},
 };
 
 TEST(Parser, WorkedExamplesAndEdges) {
