@@ -1,9 +1,9 @@
 #include "app/document.h"
 
-#include "app/buffer_access.h"
 #include "app/dialogs.h"
 #include "app/editor_window.h"
-#include "app/view_editor.h"
+#include "text/buffer_access.h"
+#include "text/layout_hold.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -15,7 +15,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 Fl_Text_Buffer *textbuf;
 char filename[FILENAME_SIZE];
@@ -139,32 +138,6 @@ int insert_ascii_file(const char *path, int pos) {
   return result;
 }
 
-// The views whose layout a load holds back, and whether a load is reading.
-std::vector<ViewEditor *> held_views;
-bool holding_layouts;
-
-// Holds the layout of the view's editor for the rest of a load, unless it is
-// scrolled sideways. A view lays itself out again after every piece a load
-// inserts, measuring the whole changed line each time; a line of many pieces
-// then costs minutes. Nothing is drawn while a file is read, and the only
-// scroll asked for meanwhile is to the insert position, which the pieces (all
-// at or after it) never move: one layout at the end comes out as the last of
-// those would have. Called before the view's display hears of the change.
-void hold_view_layout(Fl_Text_Editor *text_editor) {
-  ViewEditor *editor = dynamic_cast<ViewEditor *>(text_editor);
-  if (editor && !editor->layout_held && layout_hold(editor)) held_views.push_back(editor);
-}
-
-// Lets the views held during a load lay themselves out again, and has
-// them drawn whole. With lay_out they are laid out at once; otherwise the
-// caller's next notification does it.
-void release_view_layouts(bool lay_out) {
-  holding_layouts = false;
-  for (ViewEditor *editor : held_views)
-    layout_release(editor, lay_out);
-  held_views.clear();
-}
-
 // Writes all of buffer to fd; returns 0, or -1 with errno set.
 int write_all(int fd, const char *bytes, int length) {
   while (length > 0) {
@@ -241,7 +214,6 @@ void changed_cb(int, int inserted, int deleted, int, const char *, void *view) {
   EditorWindow *w = static_cast<EditorWindow *>(view);
   if ((inserted || deleted) && !loading) changed = 1;
   set_title(w);
-  if (holding_layouts) hold_view_layout(w->text_editor);
   // The views hear of a change one after another, this callback before the
   // view's own display: after a deletion its cursor may still lie past the
   // end of the text, so only an insertion brings the cursor into view.
@@ -280,7 +252,8 @@ void load_file(const char *path_given, int pos) {
   } else {
     // Room for the whole file up front: the pieces then never copy the text again.
     int previous = buffer_reserve_growth(textbuf, static_cast<int>(size) + 1024);
-    holding_layouts = true;
+    // Nothing is drawn while a file is read: lay the views out once, at the end.
+    LayoutHold hold(textbuf);
     int result;
     if (ascii) {
       // The same changes as the toolkit's loadfile: one deletion, then the pieces.
@@ -293,7 +266,7 @@ void load_file(const char *path_given, int pos) {
     if (result != 0) reason = strerror(errno);
     buffer_restore_growth(textbuf, previous);
     // The notification below lays the views out, unless an alert comes first.
-    release_view_layouts(reason != nullptr);
+    hold.release(reason != nullptr);
   }
   if (reason)
     show_alert(READ_ERROR, path.c_str(), reason);

@@ -8,9 +8,9 @@
 // app/views.cpp and app/document.cpp.
 #include "app/document.h"
 #include "app/editor_window.h"
-#include "app/text_drawing.h"
 #include "app/views.h"
 #include "styling/style_buffer.h"
+#include "text/text_drawing.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -19,7 +19,7 @@ int main(int argc, char **argv) {
   // Before any window draws: long lines must never reach the X server whole.
   text_drawing_install();
   textbuf = new Fl_Text_Buffer;
-  style_init();
+  style_init(textbuf);
   EditorWindow *view = new_view();
   // A count of 1: the toolkit parses none of its own options.
   view->show(1, argv);

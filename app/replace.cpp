@@ -1,12 +1,11 @@
 #include "app/replace.h"
 
-#include "app/buffer_access.h"
 #include "app/dialogs.h"
 #include "app/document.h"
 #include "app/editor_window.h"
 #include "app/search.h"
-#include "app/view_editor.h"
-#include "styling/style_buffer.h"
+#include "text/buffer_access.h"
+#include "text/layout_hold.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -15,105 +14,19 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 #include <FL/Fl_Window.H>
-#include <FL/fl_draw.H>
-#include <math.h>
 #include <string.h>
 
 namespace {
-
-// The toolkit keeps the notification with explicit arguments protected; a
-// derived class may name it, and the pointer works on any Fl_Text_Buffer.
-struct Notify : Fl_Text_Buffer {
-  static constexpr void (Fl_Text_Buffer::*modified)(int, int, int, int, const char *) const =
-      &Notify::call_modify_callbacks;
-};
 
 // Replaces the n bytes at p by the text with: the occurrence is selected and
 // the selection deleted, then with is inserted (reported even when empty).
 void replace_at(int p, int n, const char *with) {
   textbuf->select(p, p + n);
   textbuf->remove_selection();
-  // The toolkit reports nothing for an empty insertion, yet every modify
-  // callback is owed one insertion after each deletion.
   if (*with)
     textbuf->insert(p, with);
   else
-    (textbuf->*Notify::modified)(p, 0, 0, 0, nullptr);
-}
-
-// Whether laying editor out again after each replacement could change nothing
-// but its scroll bars' values: both bars shown and staying so (the number of
-// lines stays when neither text holds a line break), no sideways scrolling for
-// the widths of lines to clamp, no wrapping.
-bool replacements_can_wait(const Fl_Text_Display *editor, bool lines_change) {
-  return !lines_change && layout_can_wait(editor) && scroll_bars_shown(editor);
-}
-
-// Calls f with the editor of every shown view.
-template <typename F> void for_each_shown_editor(F f) {
-  for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w)) {
-    EditorWindow *view = dynamic_cast<EditorWindow *>(w);
-    ViewEditor *editor = view ? dynamic_cast<ViewEditor *>(view->text_editor) : nullptr;
-    if (editor) f(editor);
-  }
-}
-
-// Holds the layout of every shown view whose layout can wait. Views not shown
-// are left alone: there are none in normal use.
-void hold_layouts(bool lines_change) {
-  for_each_shown_editor([&](ViewEditor *editor) {
-    if (replacements_can_wait(editor, lines_change)) layout_hold(editor);
-  });
-}
-
-void release_layouts() {
-  for_each_shown_editor([](ViewEditor *editor) { layout_release(editor, true); });
-}
-
-// The widest printable ASCII character of any font the editor draws in, in pixels.
-int widest_advance(Fl_Text_Editor *editor) {
-  double widest = 1;
-  auto measure = [&](Fl_Font font, Fl_Fontsize size) {
-    fl_font(font, size);
-    for (char c = ' '; c <= '~'; c++)
-      if (fl_width(&c, 1) > widest) widest = fl_width(&c, 1);
-  };
-  measure(editor->textfont(), editor->textsize());
-  for (const Fl_Text_Display::Style_Table_Entry &style : styletable)
-    measure(style.font, style.size);
-  return static_cast<int>(ceil(widest));
-}
-
-// Whether the text from pos's line start up to pos surely fits the editor's
-// text area unscrolled: printable ASCII only, few enough bytes at advance
-// pixels each. Looks no further back than that many bytes.
-bool fits_unscrolled(const Fl_Text_Display *editor, int pos, int advance) {
-  int room = text_area_width(editor) / advance;
-  int bytes = 0;
-  for (int q = pos - 1; q >= 0; q--) {
-    unsigned char c = textbuf->byte_at(q);
-    if (c == '\n') break;
-    if (c < ' ' || c > '~' || ++bytes > room) return false;
-  }
-  return true;
-}
-
-// Scrolls editor to its insert position, just after a replacement, unless its
-// layout is held and the scroll cannot matter: a replacement that a later one
-// scrolls past shows nothing, so the first, the last (scrolled to by the
-// caller) and any that would scroll sideways are enough to end where
-// scrolling to every one would. Returns held, or null once editor is laid out
-// after every change again.
-ViewEditor *scroll_to_replacement(Fl_Text_Editor *editor, ViewEditor *held, bool first,
-                                  int advance) {
-  if (held && !first && fits_unscrolled(editor, editor->insert_position(), advance)) return held;
-  // The toolkit scrolls in its layout, so this one is laid out for real.
-  if (held) held->layout_held = false;
-  editor->show_insert_position();
-  if (!held) return nullptr;
-  if (replacements_can_wait(editor, false)) return layout_hold(editor);
-  held->redraw();
-  return nullptr;
+    buffer_notify_empty_insertion(textbuf, p);
 }
 
 // What the dialog's two fields ask for: find n bytes, put m bytes in their place.
@@ -137,6 +50,26 @@ bool read_fields(EditorWindow *view, Replacement *r) {
   }
   view->repl_window->hide();
   return true;
+}
+
+// Replaces every occurrence left to right from the start, moving editor's
+// insert position past each replacement; returns the count. The views are laid
+// out again once, at the end.
+int replace_every(Fl_Text_Editor *editor, const Replacement &r) {
+  editor->insert_position(0);
+  LayoutHold hold(editor, strchr(r.find, '\n') || strchr(r.with, '\n'));
+  // A growing text would otherwise be copied whole every few hundred replacements.
+  int growth = buffer_reserve_growth(textbuf, r.m > r.n ? textbuf->length() / 8 : 0);
+  int count = 0;
+  int p;
+  while (search_forward_ascii(textbuf, editor->insert_position(), r.find, r.n, &p)) {
+    replace_at(p, r.n, r.with);
+    editor->insert_position(p + r.m);
+    hold.show_insert_position(count == 0);
+    count++;
+  }
+  buffer_restore_growth(textbuf, growth);
+  return count;
 }
 
 } // namespace
@@ -178,23 +111,7 @@ int replace_all(EditorWindow *view) {
   Replacement r;
   if (!read_fields(view, &r)) return 0;
   Fl_Text_Editor *editor = view->text_editor;
-  editor->insert_position(0);
-  hold_layouts(strchr(r.find, '\n') || strchr(r.with, '\n'));
-  ViewEditor *held = dynamic_cast<ViewEditor *>(editor);
-  if (held && !held->layout_held) held = nullptr;
-  int advance = held ? widest_advance(editor) : 0;
-  // A growing text would otherwise be copied whole every few hundred replacements.
-  int growth = buffer_reserve_growth(textbuf, r.m > r.n ? textbuf->length() / 8 : 0);
-  int count = 0;
-  int p;
-  while (search_forward_ascii(textbuf, editor->insert_position(), r.find, r.n, &p)) {
-    replace_at(p, r.n, r.with);
-    editor->insert_position(p + r.m);
-    held = scroll_to_replacement(editor, held, count == 0, advance);
-    count++;
-  }
-  buffer_restore_growth(textbuf, growth);
-  release_layouts();
+  int count = replace_every(editor, r);
   if (count > 0) editor->show_insert_position();
   if (count > 0)
     show_message("Replaced %d occurrences.", count);

@@ -1,6 +1,6 @@
 #include "app/search.h"
 
-#include "app/buffer_access.h"
+#include "text/buffer_access.h"
 
 #include <FL/Fl_Text_Buffer.H>
 

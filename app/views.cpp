@@ -3,8 +3,8 @@
 #include "app/document.h"
 #include "app/editor_window.h"
 #include "app/menu.h"
-#include "app/view_editor.h"
 #include "styling/style_buffer.h"
+#include "text/layout_hold.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>

@@ -1,9 +1,9 @@
 // Search: search_forward_ascii for a string that is absent, through the whole
 // 100 MB generated file held in textbuf; beside memmem of the same bytes.
-#include "app/buffer_access.h"
 #include "app/document.h"
 #include "app/search.h"
 #include "bench/support.h"
+#include "text/buffer_access.h"
 
 #include <FL/Fl_Text_Buffer.H>
 #include <benchmark/benchmark.h>

@@ -3,9 +3,9 @@
 #include "app/dialogs.h"
 #include "app/document.h"
 #include "app/editor_window.h"
-#include "app/text_drawing.h"
 #include "app/views.h"
 #include "styling/style_buffer.h"
+#include "text/text_drawing.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -260,7 +260,7 @@ void editor_setup() {
   text_drawing_install();
   if (!textbuf) {
     textbuf = new Fl_Text_Buffer;
-    style_init();
+    style_init(textbuf);
   }
 }
 
@@ -285,7 +285,7 @@ void set_document(const std::string &text) {
   textbuf->text(text.c_str());
   loading = 0;
   // With no view open no style_update saw the change: style from scratch.
-  style_init();
+  style_init(textbuf);
   changed = 0;
   textbuf->call_modify_callbacks();
   flush_display();

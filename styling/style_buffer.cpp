@@ -1,8 +1,8 @@
 #include "styling/style_buffer.h"
 
-#include "app/buffer_access.h"
-#include "app/document.h"
 #include "styling/style_parse.h"
+#include "text/buffer_access.h"
+#include "text/line_search.h"
 
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
@@ -14,6 +14,10 @@
 
 Fl_Text_Buffer *stylebuf;
 long long style_parsed_bytes;
+
+namespace {
+Fl_Text_Buffer *styled; // the text stylebuf styles; set by style_init
+} // namespace
 
 // One row per style letter, 'A' first.
 const Fl_Text_Display::Style_Table_Entry styletable[STYLE_COUNT] = {
@@ -29,24 +33,13 @@ const Fl_Text_Display::Style_Table_Entry styletable[STYLE_COUNT] = {
 
 namespace {
 
-// How the calls of one change are told apart. The text buffer calls
-// style_update once for every registered editor, newest first, with the same
-// position and counts. The first call of a change mirrors and parses it and
-// records those arguments, the text's length after the change and the range it
-// parsed; a later call that matches the record, comes from an editor not yet
-// served and is one of the watchers - 1 still expected only redisplays that
-// range. Anything else is a new change. style_watch and style_unwatch forget
-// the record, so a view opened or closed between changes never counts towards
-// the change before it, and a repeated identical change (Delete pressed twice at
-// one place) starts afresh because its first editor was already served.
-int watchers; // editors registered by style_watch and not yet removed
-struct Change {
-  int pos, inserted, deleted; // the arguments of the change being served
-  int length;                 // the text's length after it
-  int start, end;             // the range parsed again
-} change;
-int calls_expected;         // calls of the change still to come
-std::vector<void *> served; // editors already given the change's redisplay
+// How the calls of one change are told apart. The text buffer calls its modify
+// callbacks newest first, and each change reaches every one of them, so the
+// editor watched last always hears of a change first: its call mirrors and
+// parses the change and records the range it parsed; the call for every other
+// editor only redisplays that range.
+std::vector<Fl_Text_Editor *> watchers; // editors registered by style_watch, oldest first
+int parsed_start, parsed_end;           // the range the latest change parsed again
 
 constexpr int FIRST_CHUNK = 4096;      // bytes parsed first past the changed lines
 constexpr int LARGEST_CHUNK = 1 << 20; // the chunks double up to this
@@ -73,47 +66,16 @@ void parse_range(int start, int end, char carried) {
   size_t n = end - start;
   if (text_copy.size() < n + 1) text_copy.resize(n + 1);
   if (letters.size() < n + 1) letters.resize(n + 1);
-  buffer_copy(textbuf, start, end, text_copy.data());
+  buffer_copy(styled, start, end, text_copy.data());
   letters[0] = carried;
   style_parse(text_copy.data(), letters.data(), static_cast<int>(n));
   style_parsed_bytes += n;
 }
 
-// The start of the line holding pos. The toolkit's line_start and line_end
-// step a character at a time through its own calls, which on a line of
-// megabytes costs more than parsing it; these search the buffer's two runs.
-int line_start_at(int pos) {
-  BufferPieces text = buffer_pieces(textbuf);
-  if (pos > text.first_length) {
-    int n = pos - text.first_length;
-    if (const void *newline = memrchr(text.second, '\n', n))
-      return text.first_length +
-             static_cast<int>(static_cast<const char *>(newline) - text.second) + 1;
-    pos = text.first_length;
-  }
-  const void *newline = memrchr(text.first, '\n', pos);
-  return newline ? static_cast<int>(static_cast<const char *>(newline) - text.first) + 1 : 0;
-}
-
-// The position of the first newline at or after pos, or the text's length.
-int line_end_at(int pos) {
-  BufferPieces text = buffer_pieces(textbuf);
-  if (pos < text.first_length) {
-    if (const void *newline = memchr(text.first + pos, '\n', text.first_length - pos))
-      return static_cast<int>(static_cast<const char *>(newline) - text.first);
-    pos = text.first_length;
-  }
-  int offset = pos - text.first_length;
-  const void *newline = memchr(text.second + offset, '\n', text.second_length - offset);
-  return newline ? text.first_length +
-                       static_cast<int>(static_cast<const char *>(newline) - text.second)
-                 : text.first_length + text.second_length;
-}
-
 // The end of the first line of the text from pos on, its newline included.
 int after_line(int pos) {
-  int end = line_end_at(pos);
-  return end < textbuf->length() ? end + 1 : end;
+  int end = line_end_at(styled, pos);
+  return end < styled->length() ? end + 1 : end;
 }
 
 // Mirrors a change into stylebuf: inserted bytes become 'A', deleted ones go.
@@ -122,14 +84,14 @@ void mirror(int pos, int inserted, int deleted) {
     stylebuf->remove(pos, pos + deleted);
     return;
   }
-  // Grow stylebuf to textbuf's capacity when it grows at all, so that a file
-  // read in pieces (for which the loader reserves room on textbuf) copies the
+  // Grow stylebuf to the text's capacity when it grows at all, so that a file
+  // read in pieces (for which the loader reserves room on the text) copies the
   // letters once rather than once per piece.
   int room = buffer_capacity(stylebuf) - stylebuf->length() + deleted;
   int previous = 0;
   bool grows = inserted > room;
   if (grows) {
-    int growth = buffer_capacity(textbuf) - (stylebuf->length() - deleted + inserted);
+    int growth = buffer_capacity(styled) - (stylebuf->length() - deleted + inserted);
     previous = buffer_reserve_growth(stylebuf, growth);
   }
   // One run of 'A's serves every insertion; a NUL cuts it to this one's length.
@@ -145,8 +107,8 @@ void mirror(int pos, int inserted, int deleted) {
 // a newline hands on the same state as before; writes the letters back and
 // returns the end of the range parsed (which starts at the line of pos).
 int restyle(int pos, int inserted) {
-  int length = textbuf->length();
-  int start = line_start_at(pos);
+  int length = styled->length();
+  int start = line_start_at(styled, pos);
   char carried = start == 0 ? 'A' : handed_on(stylebuf->byte_at(start - 1));
   int from = start;
   int to = after_line(pos + inserted);
@@ -183,53 +145,45 @@ int restyle(int pos, int inserted) {
 
 } // namespace
 
-void style_init() {
-  int n = textbuf->length();
+void style_init(Fl_Text_Buffer *text) {
+  styled = text;
+  int n = styled->length();
   if (!stylebuf) stylebuf = new Fl_Text_Buffer(n);
   stylebuf->canUndo(0);
   char *style = static_cast<char *>(malloc(n + 1));
   memset(style, 'A', n);
   style[n] = '\0';
-  char *text = textbuf->text();
-  style_parse(text, style, n);
+  char *bytes = styled->text();
+  style_parse(bytes, style, n);
   stylebuf->text(style);
   free(style);
-  free(text);
-  calls_expected = 0;
+  free(bytes);
 }
 
 void style_update(int pos, int inserted, int deleted, int, const char *, void *editor) {
   if (inserted == 0 && deleted == 0) {
     stylebuf->unselect();
-    calls_expected = 0;
     return;
   }
-  bool same_change = calls_expected > 0 && pos == change.pos && inserted == change.inserted &&
-                     deleted == change.deleted && textbuf->length() == change.length &&
-                     std::find(served.begin(), served.end(), editor) == served.end();
-  if (same_change) {
-    calls_expected--;
-  } else {
+  if (watchers.empty() || editor == watchers.back()) {
     // A change made while no editor watched (possible only before the first
     // view or in tests) would leave the letters out of step: start afresh.
-    if (stylebuf->length() - deleted + inserted != textbuf->length()) {
-      style_init();
-      change = {pos, inserted, deleted, textbuf->length(), 0, textbuf->length()};
+    if (stylebuf->length() - deleted + inserted != styled->length()) {
+      style_init(styled);
+      parsed_start = 0;
+      parsed_end = styled->length();
     } else {
       mirror(pos, inserted, deleted);
       // The toolkit orders the ends; a deletion at the very start must not
       // select before the text.
       stylebuf->select(pos, std::max(0, pos + inserted - deleted));
-      int end = restyle(pos, inserted);
-      change = {pos, inserted, deleted, textbuf->length(), line_start_at(pos), end};
+      parsed_end = restyle(pos, inserted);
+      parsed_start = line_start_at(styled, pos);
       trim_scratch();
     }
-    calls_expected = watchers - 1;
-    served.clear();
   }
-  served.push_back(editor);
-  if (change.end > change.start)
-    static_cast<Fl_Text_Editor *>(editor)->redisplay_range(change.start, change.end);
+  if (parsed_end > parsed_start)
+    static_cast<Fl_Text_Editor *>(editor)->redisplay_range(parsed_start, parsed_end);
 }
 
 void style_unfinished_cb(int, void *) {}
@@ -239,13 +193,11 @@ void style_show(Fl_Text_Editor *editor) {
 }
 
 void style_watch(Fl_Text_Editor *editor) {
-  textbuf->add_modify_callback(style_update, editor);
-  watchers++;
-  calls_expected = 0;
+  styled->add_modify_callback(style_update, editor);
+  watchers.push_back(editor);
 }
 
 void style_unwatch(Fl_Text_Editor *editor) {
-  textbuf->remove_modify_callback(style_update, editor);
-  watchers--;
-  calls_expected = 0;
+  styled->remove_modify_callback(style_update, editor);
+  watchers.erase(std::find(watchers.begin(), watchers.end(), editor));
 }

@@ -1,6 +1,8 @@
-// The style buffer: one style letter for every byte of textbuf, kept equal to a
-// fresh parse of the whole text after every insertion and deletion, and the
-// table of display styles every view draws it through.
+// The style buffer: one style letter for every byte of a text buffer, kept
+// equal to a fresh parse of the whole text after every insertion and deletion,
+// and the table of display styles every view draws it through. Knows the text
+// only as the buffer style_init is given, and the views only as the editors
+// style_watch registers; it knows nothing of files, titles or commands.
 #pragma once
 
 #include <FL/Fl_Text_Display.H>
@@ -17,11 +19,12 @@ extern const Fl_Text_Display::Style_Table_Entry
 // every change since the program started.
 extern long long style_parsed_bytes;
 
-// Builds stylebuf from the whole current text.
-void style_init();
+// Builds stylebuf from the whole current text of text, the buffer styled from
+// now on; the editors watching are kept.
+void style_init(Fl_Text_Buffer *text);
 
-// Modify callback on textbuf, registered once per view with the view's text
-// editor as the argument.
+// Modify callback on the styled text, registered by style_watch once per view
+// with the view's text editor as the argument.
 void style_update(int pos, int inserted, int deleted, int restyled, const char *deleted_text,
                   void *editor);
 

@@ -94,7 +94,7 @@ void set_document(const std::string &text) {
   textbuf->remove_selection();
   textbuf->insert(0, text.c_str());
   loading = 0;
-  style_init();
+  style_init(textbuf);
   filename[0] = '\0';
   changed = 0;
   textbuf->call_modify_callbacks();
@@ -172,7 +172,7 @@ std::string read_file(const std::string &path) {
 void EditorTest::SetUp() {
   if (!textbuf) {
     textbuf = new Fl_Text_Buffer;
-    style_init();
+    style_init(textbuf);
   }
   textbuf->transcoding_warning_action = transcoding_warning;
   script = DialogScript();

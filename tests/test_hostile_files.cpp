@@ -7,8 +7,8 @@
 #include "app/document.h"
 #include "app/edit_commands.h"
 #include "app/editor_window.h"
-#include "app/text_drawing.h"
 #include "styling/style_buffer.h"
+#include "text/text_drawing.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>

@@ -2,9 +2,9 @@
 // no wrap-around, on both sides of the buffer's gap.
 #include "tests/support.h"
 
-#include "app/buffer_access.h"
 #include "app/document.h"
 #include "app/search.h"
+#include "text/buffer_access.h"
 
 #include <FL/Fl_Text_Buffer.H>
 #include <random>

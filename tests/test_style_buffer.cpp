@@ -5,11 +5,12 @@
 // parsed; selection changes and refreshes change no letter.
 #include "tests/support.h"
 
-#include "app/buffer_access.h"
 #include "app/document.h"
 #include "app/editor_window.h"
 #include "app/views.h"
 #include "styling/style_buffer.h"
+#include "text/buffer_access.h"
+#include "text/toolkit_members.h"
 
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
@@ -20,30 +21,20 @@
 
 namespace {
 
-// The toolkit keeps a display's pending redraw range and a buffer's callback
-// list protected; a derived class may name them.
-struct Damage : Fl_Text_Display {
-  static constexpr int Fl_Text_Display::*start = &Damage::damage_range1_start;
-  static constexpr int Fl_Text_Display::*end = &Damage::damage_range1_end;
-};
-struct Callbacks : Fl_Text_Buffer {
-  static constexpr int Fl_Text_Buffer::*count = &Callbacks::mNModifyProcs;
-  static constexpr void **Fl_Text_Buffer::*args = &Callbacks::mCbArgs;
-};
-
 // Forgets every view's pending redraw range (nothing is drawn in these tests).
 void forget_damage() {
   for (EditorWindow *view : open_views()) {
     Fl_Text_Display *display = view->text_editor;
-    display->*Damage::start = display->*Damage::end = -1;
+    display->*DisplayMembers::damage_start = display->*DisplayMembers::damage_end = -1;
   }
 }
 
 // Whether the view's editor was asked to redraw all of start to end.
 bool redrawn(EditorWindow *view, int start, int end) {
   Fl_Text_Display *display = view->text_editor;
-  return display->*Damage::start != -1 && display->*Damage::start <= start &&
-         display->*Damage::end >= end;
+  return display->*DisplayMembers::damage_start != -1 &&
+         display->*DisplayMembers::damage_start <= start &&
+         display->*DisplayMembers::damage_end >= end;
 }
 
 // Checks the one rule: stylebuf is as long as the text and equals a fresh parse.
@@ -245,8 +236,8 @@ TEST_F(EditorTest, AClosedViewIsNeverCalledAgainAndTheOthersStillFollow) {
   EditorWindow *last = open_view();
   void *closed = static_cast<Fl_Text_Display *>(middle->text_editor);
   close_view(middle);
-  for (int i = 0; i < textbuf->*Callbacks::count; i++)
-    EXPECT_NE((textbuf->*Callbacks::args)[i], closed) << "registration " << i;
+  for (int i = 0; i < textbuf->*BufferMembers::modify_count; i++)
+    EXPECT_NE((textbuf->*BufferMembers::modify_args)[i], closed) << "registration " << i;
   // The same deletion twice, and the same insertion twice: each is a change of
   // its own, served once in each of the two views left.
   for (int round = 0; round < 2; round++) {

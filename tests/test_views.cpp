@@ -8,10 +8,11 @@
 #include "app/editor_window.h"
 #include "app/menu.h"
 #include "app/replace.h"
-#include "app/text_drawing.h"
-#include "app/view_editor.h"
 #include "app/views.h"
 #include "styling/style_buffer.h"
+#include "text/layout_hold.h"
+#include "text/text_drawing.h"
+#include "text/toolkit_members.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
@@ -23,17 +24,6 @@
 
 namespace {
 
-// The toolkit keeps the callback list and the editor's own callback
-// protected; a derived class may name them.
-struct Callbacks : Fl_Text_Buffer {
-  static constexpr int Fl_Text_Buffer::*count = &Callbacks::mNModifyProcs;
-  static constexpr Fl_Text_Modify_Cb *Fl_Text_Buffer::*procs = &Callbacks::mModifyProcs;
-  static constexpr void **Fl_Text_Buffer::*args = &Callbacks::mCbArgs;
-};
-struct Display : Fl_Text_Display {
-  static constexpr Fl_Text_Modify_Cb redraw = &Display::buffer_modified_cb;
-};
-
 struct Registration {
   Fl_Text_Modify_Cb proc;
   void *arg;
@@ -43,8 +33,9 @@ struct Registration {
 // textbuf's modify callbacks in the order the buffer calls them.
 std::vector<Registration> registrations() {
   std::vector<Registration> list;
-  for (int i = 0; i < textbuf->*Callbacks::count; i++)
-    list.push_back({(textbuf->*Callbacks::procs)[i], (textbuf->*Callbacks::args)[i]});
+  for (int i = 0; i < textbuf->*BufferMembers::modify_count; i++)
+    list.push_back(
+        {(textbuf->*BufferMembers::modify_procs)[i], (textbuf->*BufferMembers::modify_args)[i]});
   return list;
 }
 
@@ -52,7 +43,7 @@ std::vector<Registration> registrations() {
 // the style upkeep, then the editor's own redraw.
 std::vector<Registration> view_registrations(EditorWindow *view) {
   void *editor = static_cast<Fl_Text_Display *>(view->text_editor);
-  return {{changed_cb, view}, {style_update, editor}, {Display::redraw, editor}};
+  return {{changed_cb, view}, {style_update, editor}, {DisplayMembers::redraw_cb, editor}};
 }
 
 // The expected list for views opened in the given order: the newest served first.
@@ -438,15 +429,6 @@ namespace {
 
 // --- A load lays each view out once, and ends where a layout per piece would ---
 
-// The toolkit keeps a display's scroll state protected; a derived class may
-// name it, and the pointers work on any Fl_Text_Display.
-struct ScrollState : Fl_Text_Display {
-  static constexpr int Fl_Text_Display::*top_line = &ScrollState::mTopLineNum;
-  static constexpr int Fl_Text_Display::*horizontal_offset = &ScrollState::mHorizOffset;
-  static constexpr Fl_Scrollbar *Fl_Text_Display::*vertical_bar = &ScrollState::mVScrollBar;
-  static constexpr Fl_Scrollbar *Fl_Text_Display::*horizontal_bar = &ScrollState::mHScrollBar;
-};
-
 // What a user sees of one scroll bar.
 struct Bar {
   bool shown;
@@ -484,9 +466,9 @@ std::ostream &operator<<(std::ostream &out, const Placement &p) {
 Bar bar_of(const Fl_Scrollbar *bar) { return {bar->visible() != 0, bar->value(), bar->maximum()}; }
 
 Placement placement_of(const Fl_Text_Editor *editor) {
-  return {editor->*ScrollState::top_line, editor->*ScrollState::horizontal_offset,
-          editor->insert_position(), bar_of(editor->*ScrollState::vertical_bar),
-          bar_of(editor->*ScrollState::horizontal_bar)};
+  return {editor->*DisplayMembers::top_line, editor->*DisplayMembers::horizontal_offset,
+          editor->insert_position(), bar_of(editor->*DisplayMembers::vertical_bar),
+          bar_of(editor->*DisplayMembers::horizontal_bar)};
 }
 
 // changed_cb's scroll for the reference editor: while a file loads, every

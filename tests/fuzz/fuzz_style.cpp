@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   }
   fl_open_display();
   textbuf = new Fl_Text_Buffer;
-  style_init();
+  style_init(textbuf);
   return 0;
 }
 
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   loading = 1;
   textbuf->text("");
   loading = 0;
-  style_init();
+  style_init(textbuf);
   int wanted = script.byte() % MAX_VIEWS + 1;
   while (static_cast<int>(views.size()) < wanted)
     views.push_back(new_view());

@@ -1,4 +1,4 @@
-#include "app/text_drawing.h"
+#include "text/text_drawing.h"
 
 #include <FL/Fl_Device.H>
 #include <FL/fl_draw.H>

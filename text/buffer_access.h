@@ -2,7 +2,8 @@
 // sides of a gap, and to the growth of that gap. Lets the search, the save, the
 // loader and the style upkeep work on the text without copying it whole. Only
 // buffer_overwrite changes bytes, and it notifies nobody: it is meant for the
-// style letters, which no modify callback watches.
+// style letters, which no modify callback watches. Knows nothing of views or
+// styles.
 #pragma once
 
 class Fl_Text_Buffer;
@@ -32,3 +33,8 @@ void buffer_copy(const Fl_Text_Buffer *buffer, int start, int end, char *out);
 // Writes count bytes over the text from pos on (within the text), in place:
 // no notification, no undo record, no movement of the gap or the selections.
 void buffer_overwrite(Fl_Text_Buffer *buffer, int pos, const char *bytes, int count);
+
+// Notifies every modify callback of an insertion of nothing at pos. The toolkit
+// reports nothing for an empty insertion, yet a replacement owes its callbacks
+// one insertion after each deletion.
+void buffer_notify_empty_insertion(Fl_Text_Buffer *buffer, int pos);

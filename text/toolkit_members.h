@@ -1,0 +1,53 @@
+// The toolkit's protected members, named once for the whole program and its
+// tests. The toolkit keeps a text buffer's gap and callback list and a
+// display's layout, scroll state and damage protected; a class derived from
+// it may name them, and a pointer to such a member works on any object of the
+// base class: (buffer->*BufferMembers::gap_start) reads any buffer's gap.
+//
+// Nothing here changes the toolkit's behaviour: these are names, not code.
+// Only the text/ layer and the tests use them; the editor's commands go
+// through the plain functions of text/.
+#pragma once
+
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Display.H>
+
+class Fl_Scrollbar;
+
+struct BufferMembers : Fl_Text_Buffer {
+  // The text sits in text on both sides of the gap [gap_start, gap_end).
+  static constexpr char *Fl_Text_Buffer::*text = &BufferMembers::mBuf;
+  static constexpr int Fl_Text_Buffer::*gap_start = &BufferMembers::mGapStart;
+  static constexpr int Fl_Text_Buffer::*gap_end = &BufferMembers::mGapEnd;
+  // The room the next growth of the gap leaves, at the least.
+  static constexpr int Fl_Text_Buffer::*preferred_gap = &BufferMembers::mPreferredGapSize;
+  // The modify callbacks, newest first, and their arguments.
+  static constexpr int Fl_Text_Buffer::*modify_count = &BufferMembers::mNModifyProcs;
+  static constexpr Fl_Text_Modify_Cb *Fl_Text_Buffer::*modify_procs = &BufferMembers::mModifyProcs;
+  static constexpr void **Fl_Text_Buffer::*modify_args = &BufferMembers::mCbArgs;
+  // The notification with explicit arguments: pos, deleted, inserted, restyled, deleted text.
+  static constexpr void (Fl_Text_Buffer::*notify)(int, int, int, int, const char *) const =
+      &BufferMembers::call_modify_callbacks;
+};
+
+struct DisplayMembers : Fl_Text_Display {
+  // Scrolling: the first line shown, the sideways offset in pixels, the bars.
+  static constexpr int Fl_Text_Display::*top_line = &DisplayMembers::mTopLineNum;
+  static constexpr int Fl_Text_Display::*horizontal_offset = &DisplayMembers::mHorizOffset;
+  static constexpr Fl_Scrollbar *Fl_Text_Display::*vertical_bar = &DisplayMembers::mVScrollBar;
+  static constexpr Fl_Scrollbar *Fl_Text_Display::*horizontal_bar = &DisplayMembers::mHScrollBar;
+  // Non-zero while long lines wrap.
+  static constexpr int Fl_Text_Display::*wrapping = &DisplayMembers::mContinuousWrap;
+  // The rectangle the text is drawn in.
+  static constexpr decltype(DisplayMembers::text_area) Fl_Text_Display::*area =
+      &DisplayMembers::text_area;
+  // The styles the display draws in, and how many.
+  static constexpr const Style_Table_Entry *Fl_Text_Display::*style_table =
+      &DisplayMembers::mStyleTable;
+  static constexpr int Fl_Text_Display::*style_count = &DisplayMembers::mNStyles;
+  // The range of text waiting to be redrawn; -1 when none.
+  static constexpr int Fl_Text_Display::*damage_start = &DisplayMembers::damage_range1_start;
+  static constexpr int Fl_Text_Display::*damage_end = &DisplayMembers::damage_range1_end;
+  // The modify callback every display registers on its buffer, with itself as argument.
+  static constexpr Fl_Text_Modify_Cb redraw_cb = &DisplayMembers::buffer_modified_cb;
+};
