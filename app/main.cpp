@@ -4,8 +4,10 @@
 // (EditorWindow, app/views). Every view draws the text through the style buffer
 // (styling/style_buffer), which a C/C++ styler (styling/style_parse) keeps in step
 // with every edit. Commands are the *_cb functions named by the menu table
-// (app/menu); each gets the view it was chosen in. Start reading here, then
-// app/views.cpp and app/document.cpp.
+// (app/menu); each gets the view it was chosen in. Below both folders, text/
+// alone reaches into the toolkit's text buffer and display: the gap, the
+// protected members, the layout hold and the drawing driver. Start reading
+// here, then app/views.cpp and app/document.cpp.
 #include "app/document.h"
 #include "app/editor_window.h"
 #include "app/views.h"
