@@ -1,5 +1,5 @@
 # Shared by the scripts: installing Debian packages when missing, and a private X server.
-# Source it; it defines functions only.
+# Source it; it defines the list of Debian packages and functions only.
 
 # Installs the named Debian packages that are not installed yet (with sudo when
 # not root). Runs apt-get update once, only when something is missing.
@@ -17,7 +17,57 @@ ensure_packages() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-BUILD_PACKAGES=(build-essential cmake pkg-config libfltk1.3-dev libx11-dev fonts-dejavu-core)
+# Everything the project needs from Debian, in this one list: a package a line,
+# the jobs that need it, and why when that is not obvious. The jobs:
+#   run    building and starting the editor (scripts/run); every other job needs these too
+#   test   the test suite (scripts/test, with the install checks of scripts/check-install)
+#   fuzz   the fuzz targets (scripts/fuzz, which scripts/test also runs briefly)
+#   bench  the benchmarks (scripts/bench)
+# A package added here is installed by every script that runs one of its jobs.
+DEBIAN_PACKAGES=(
+  'build-essential      run'
+  'cmake                run'
+  'libfltk1.3-dev       run'
+  'fluid                run'        # FLTK's CMake package imports /usr/bin/fluid and stops when it is missing
+  'libx11-dev           run'        # Xlib, which the editor and the tests' helpers link directly
+  'fonts-dejavu-core    run'        # a font for the toolkit's Courier and Helvetica: a bare system has none
+  'libgtest-dev         test'
+  'libbenchmark-dev     test bench' # the tests' build also compiles the benchmarks
+  'xvfb                 test fuzz bench'
+  'xdotool              test'       # the end-to-end scenarios drive the editor with it
+  'xclip                test'       # the scenarios set and read the clipboard with it
+  'x11-utils            test'       # xprop: which windows are modal
+  'imagemagick          test'       # import and convert: screenshots and their pixels
+  'dpkg-dev             test'       # cpack -G DEB computes the package's dependencies with dpkg-shlibdeps
+  'file                 test'       # ... which needs file(1) to tell the binary's type
+  'desktop-file-utils   test'       # desktop-file-validate checks the desktop entry
+  'groff-base           test'       # the manual page is rendered with warnings on
+  'man-db               test'
+  'clang                fuzz'       # libFuzzer comes with clang
+  'libclang-rt-14-dev   fuzz'       # clang's fuzzer and sanitizer runtimes
+  'python3              bench'      # writes docs/performance.md
+)
+
+# Prints the packages that the named jobs need, "run" always among them.
+packages_for() {
+  local entry name jobs job
+  for entry in "${DEBIAN_PACKAGES[@]}"; do
+    read -r name jobs <<<"$entry"
+    for job in run "$@"; do
+      if [[ " $jobs " == *" $job "* ]]; then
+        echo "$name"
+        break
+      fi
+    done
+  done
+}
+
+# Installs, when missing, the packages that the named jobs need (run always among them).
+ensure_packages_for() {
+  local packages
+  mapfile -t packages < <(packages_for "$@")
+  ensure_packages "${packages[@]}"
+}
 
 # Starts Xvfb on a free display, exports DISPLAY and XVFB_PID. Stop it with stop_xserver.
 start_xserver() {
