@@ -8,10 +8,19 @@ wait_window Untitled
 expect_titles Untitled
 expect_no_dialog
 
-screenshot "$WIN" "$E2E_TMP/empty.ppm"
-# No text drawn: the text area holds no black glyph pixels.
-[ "$(count_colour "$E2E_TMP/empty.ppm" 0,0,0 600x300+20+40)" -eq 0 ] ||
-  fail "the empty document's view shows text"
+shot=$E2E_TMP/empty.ppm
+screenshot "$WIN" "$shot"
+# No text drawn: the text area shows at most the text cursor, a single stretch
+# of ink far taller than it is wide.
+[ -n "$(text_area "$shot")" ] || fail "the view shows no text area"
+mapfile -t lines < <(text_lines "$shot")
+[ "${#lines[@]}" -le 1 ] || fail "the empty document's view shows lines of ink: ${lines[*]}"
+if [ "${#lines[@]}" -eq 1 ]; then
+  mapfile -t inked < <(text_stretches "$shot" 0)
+  IFS='x+' read -r w h _ <<<"${inked[0]}"
+  [ "${#inked[@]}" -eq 1 ] && [ $((w * 2)) -lt "$h" ] ||
+    fail "the empty document's view shows more than a cursor: ${inked[*]}"
+fi
 
 focus "$WIN"
 keys ctrl+w

@@ -11,12 +11,18 @@ expect_titles hello.c
 expect_no_dialog
 view=$WIN
 
-screenshot "$view" "$E2E_TMP/hello.ppm"
-[ "$(count_colour "$E2E_TMP/hello.ppm" 255,255,255 600x300+20+40)" -gt 1000 ] ||
-  fail "the text area is not drawn on a white background"
-[ "$(count_colour "$E2E_TMP/hello.ppm" 255,255,255 600x80+4+33)" -lt \
-  "$(count_colour "$E2E_TMP/hello.ppm" 255,255,255 600x80+4+200)" ] ||
-  fail "no text is drawn in the first lines of the view"
+shot=$E2E_TMP/hello.ppm
+screenshot "$view" "$shot"
+[ "$(text_background "$shot")" = 255,255,255 ] ||
+  fail "the text area is not drawn on a white background: $(text_background "$shot")"
+# The four lines of text are drawn at the top of the view: ink in its upper
+# half and none below.
+IFS='x+' read -r _ area_h _ area_y <<<"$(text_area "$shot")"
+mapfile -t lines < <(text_lines "$shot")
+[ "${#lines[@]}" -ge 1 ] || fail "no text is drawn in the view"
+IFS='x+' read -r _ last_h _ last_y <<<"${lines[-1]}"
+[ $((last_y + last_h)) -le $((area_y + area_h / 2)) ] ||
+  fail "ink is drawn below the upper half of the view: ${lines[*]}"
 
 focus "$view"
 keys ctrl+shift+s

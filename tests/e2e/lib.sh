@@ -89,6 +89,21 @@
 #   pixel FILE X Y             prints the colour at X,Y as R,G,B (0-255)
 #   count_colour FILE R,G,B [WxH+X+Y]
 #                              prints how many pixels (of the region) have that colour
+#
+# Text in screenshots: where it lies is found in the pixels, never assumed, since
+# fonts and their metrics differ from machine to machine. Boxes are WxH+X+Y.
+#   text_area FILE             the text area: the longest run of rows, then of columns,
+#                              mostly in the screenshot's commonest colour (its background)
+#   text_background FILE       that colour, as R,G,B
+#   text_lines FILE            the lines of ink in the text area from the top, one box a
+#                              line: each run of rows that hold ink, as wide as the area
+#   text_stretches FILE LINE   the stretches of ink on text line LINE (from 0), from the
+#                              left, one box a line: runs of columns that hold ink, split
+#                              where a gap is at least as wide as the line is tall (a tab
+#                              or a few spaces, not the gaps between letters)
+#   ink FILE R,G,B [BOX]       how much of the colour is drawn (in the box), in pixels: a
+#                              pixel that is the background blended with the colour counts
+#                              for the share of the colour in it (1 when it is the colour)
 
 set -eEuo pipefail
 
@@ -216,6 +231,18 @@ export HOME="$E2E_TMP/home"
 mkdir -p "$HOME"
 export LC_ALL=C.UTF-8
 unset XAUTHORITY
+# The machine's own font set-up, but glyphs edged in grey, never in the colour
+# fringes of subpixel rendering: a pixel of a glyph is then its colour blended
+# with the background, as the screenshot helpers below expect.
+cat >"$E2E_TMP/fonts.conf" <<FONTS
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">${FONTCONFIG_FILE:-/etc/fonts/fonts.conf}</include>
+  <match target="font"><edit name="rgba" mode="assign"><const>none</const></edit></match>
+</fontconfig>
+FONTS
+export FONTCONFIG_FILE="$E2E_TMP/fonts.conf"
 start_xserver || fail "could not start Xvfb"
 
 # ---- the program ------------------------------------------------------------
@@ -544,4 +571,133 @@ count_colour() {
   [ $# -ge 3 ] && crop=(-crop "$3" +repage)
   convert "$1" "${crop[@]}" -depth 8 -format %c histogram:info:- 2>/dev/null |
     tr -d ' ' | awk -F: -v c="($2)" 'index($2, c) == 1 { n += $1 } END { print n + 0 }'
+}
+
+# The screenshot's pixels as text, one number a field after the header (P3).
+e2e_plain_pixels() {
+  local crop=()
+  [ -n "${2:-}" ] && crop=(-crop "$2" +repage)
+  convert "$1" "${crop[@]}" -depth 8 -compress none ppm:- 2>/dev/null
+}
+
+# Writes FILE.layout once: "background R,G,B", "area BOX", then "line N BOX" for
+# each text line and "stretch N BOX" for each stretch of ink on line N.
+e2e_layout() {
+  [ -s "$1.layout" ] && return 0
+  e2e_plain_pixels "$1" | awk '
+    { for (i = 1; i <= NF; i++) {
+        n++
+        if (n == 2) w = $i; else if (n == 3) h = $i
+        else if (n > 4) {
+          k = n - 5; c = k % 3
+          if (c == 0) r = $i; else if (c == 1) g = $i
+          else { p = int(k / 3); px[p] = r "," g "," $i; seen[px[p]]++ }
+        }
+      } }
+    # The longest run of indices from..to whose flag is set in the array.
+    function longest(flag, from, to,    i, start, best) {
+      best = 0; start = -1
+      for (i = from; i <= to + 1; i++) {
+        if (i <= to && flag[i]) { if (start < 0) start = i }
+        else if (start >= 0) {
+          if (i - start > best) { best = i - start; run_start = start }
+          start = -1
+        }
+      }
+      run_length = best
+    }
+    END {
+      for (colour in seen) if (seen[colour] > most) { most = seen[colour]; bg = colour }
+      print "background " bg
+      for (y = 0; y < h; y++) {
+        count = 0
+        for (x = 0; x < w; x++) if (px[y * w + x] == bg) count++
+        rowflag[y] = count * 2 >= w
+      }
+      longest(rowflag, 0, h - 1); top = run_start; rows = run_length
+      if (rows == 0) exit
+      for (x = 0; x < w; x++) {
+        count = 0
+        for (y = top; y < top + rows; y++) if (px[y * w + x] == bg) count++
+        colflag[x] = count * 2 >= rows
+      }
+      longest(colflag, 0, w - 1); left = run_start; cols = run_length
+      if (cols == 0) exit
+      print "area " cols "x" rows "+" left "+" top
+      line = 0; start = -1
+      for (y = top; y <= top + rows; y++) {
+        inked = 0
+        if (y < top + rows)
+          for (x = left; x < left + cols; x++) if (px[y * w + x] != bg) { inked = 1; break }
+        if (inked) { if (start < 0) start = y; continue }
+        if (start < 0) continue
+        height = y - start
+        print "line " line " " cols "x" height "+" left "+" start
+        # Stretches: runs of inked columns, split at gaps as wide as the line is tall.
+        first = -1; gap = 0
+        for (x = left; x <= left + cols; x++) {
+          inked = 0
+          if (x < left + cols)
+            for (yy = start; yy < y; yy++) if (px[yy * w + x] != bg) { inked = 1; break }
+          if (inked) {
+            if (first < 0) first = x
+            last = x; gap = 0
+          } else if (first >= 0 && (++gap >= height || x == left + cols)) {
+            print "stretch " line " " (last - first + 1) "x" height "+" first "+" start
+            first = -1
+          }
+        }
+        line++; start = -1
+      }
+    }' >"$1.layout.new" || fail "could not read the screenshot $1"
+  mv "$1.layout.new" "$1.layout"
+}
+
+text_area() {
+  e2e_layout "$1"
+  awk '$1 == "area" { print $2 }' "$1.layout"
+}
+
+text_background() {
+  e2e_layout "$1"
+  awk '$1 == "background" { print $2 }' "$1.layout"
+}
+
+text_lines() {
+  e2e_layout "$1"
+  awk '$1 == "line" { print $3 }' "$1.layout"
+}
+
+text_stretches() {
+  e2e_layout "$1"
+  awk -v line="$2" '$1 == "stretch" && $2 == line { print $3 }' "$1.layout"
+}
+
+ink() {
+  e2e_layout "$1"
+  local background
+  background=$(text_background "$1")
+  e2e_plain_pixels "$1" "${3:-}" | awk -v bg="$background" -v colour="$2" '
+    BEGIN { split(bg, b, ","); split(colour, c, ",") }
+    { for (i = 1; i <= NF; i++) {
+        n++
+        if (n > 4) {
+          k = (n - 5) % 3 + 1; v[k] = $i
+          if (k == 3) add()
+        }
+      } }
+    # The share of the colour in the pixel v, when v is the background blended with it.
+    function add(    j, d, num, den, a, off) {
+      for (j = 1; j <= 3; j++) { d = b[j] - c[j]; num += (b[j] - v[j]) * d; den += d * d }
+      if (den == 0) return
+      a = num / den
+      if (a < 0.3) return
+      if (a > 1) a = 1
+      for (j = 1; j <= 3; j++) {
+        off = v[j] - (b[j] - a * (b[j] - c[j]))
+        if (off > 20 || off < -20) return
+      }
+      total += a
+    }
+    END { printf "%d\n", total + 0.5 }'
 }
