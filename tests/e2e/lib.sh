@@ -556,7 +556,7 @@ e2e_grab_settled() {
 
 screenshot() {
   focus "$1"
-  rm -f "$2.last"
+  rm -f "$2.last" "$2.layout"
   e2e_poll e2e_grab_settled "$1" "$2" || fail "could not take a steady screenshot of window $1"
   rm -f "$2.last"
 }
