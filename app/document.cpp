@@ -2,6 +2,8 @@
 
 #include "app/dialogs.h"
 #include "app/editor_window.h"
+#include "app/file_read.h"
+#include "app/file_write.h"
 #include "text/buffer_access.h"
 #include "text/layout_hold.h"
 
@@ -10,11 +12,8 @@
 #include <FL/Fl_Text_Editor.H>
 #include <FL/Fl_Window.H>
 #include <errno.h>
-#include <fcntl.h>
 #include <string.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 Fl_Text_Buffer *textbuf;
 char filename[FILENAME_SIZE];
@@ -28,8 +27,6 @@ const char MODIFIED[] = " (modified)";
 const char ELLIPSIS[] = "...";
 const char READ_ERROR[] = "Error reading from file '%s':\n%s.";
 const char WRITE_ERROR[] = "Error writing to file '%s':\n%s.";
-const char NUL_REASON[] = "It holds NUL bytes, which the editor cannot keep";
-const char NOT_REGULAR_REASON[] = "It is not a regular file";
 
 // The text after the last slash, else after the last backslash, else all of path.
 const char *base_name(const char *path) {
@@ -55,125 +52,6 @@ size_t copy_whole_characters(char *out, const char *text, size_t room) {
 void remove_all_text() {
   textbuf->select(0, textbuf->length());
   textbuf->remove_selection();
-}
-
-// True when none of the n bytes has its high bit set.
-bool all_ascii(const char *bytes, ssize_t n) {
-  unsigned char high = 0;
-  for (ssize_t i = 0; i < n; i++)
-    high |= static_cast<unsigned char>(bytes[i]);
-  return high < 0x80;
-}
-
-// Checks that path is a regular file the buffer can hold byte for byte, and
-// returns its size, with *ascii telling whether every byte is ASCII; on failure
-// returns -1 with the reason in *reason. Opening without blocking keeps a FIFO
-// from hanging the editor.
-long long examine_file(const char *path, const char **reason, bool *ascii) {
-  *ascii = true;
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    *reason = strerror(errno);
-    return -1;
-  }
-  struct stat st;
-  long long size = -1;
-  if (fstat(fd, &st) != 0) {
-    *reason = strerror(errno);
-  } else if (S_ISDIR(st.st_mode)) {
-    *reason = strerror(EISDIR);
-  } else if (!S_ISREG(st.st_mode)) {
-    *reason = NOT_REGULAR_REASON;
-  } else if (st.st_size > INT_MAX / 2) {
-    *reason = strerror(EFBIG);
-  } else {
-    static char piece[FILE_PIECE];
-    size = st.st_size;
-    for (;;) {
-      ssize_t got = read(fd, piece, sizeof piece);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        *reason = strerror(errno);
-        size = -1;
-        break;
-      }
-      if (got == 0) break;
-      if (memchr(piece, '\0', got)) {
-        *reason = NUL_REASON;
-        size = -1;
-        break;
-      }
-      if (*ascii) *ascii = all_ascii(piece, got);
-    }
-  }
-  close(fd);
-  return size;
-}
-
-// Inserts an all-ASCII file at pos in pieces of FILE_PIECE bytes, one insertion
-// each, as the toolkit's insertfile does; returns 0, or non-zero with errno set.
-// The toolkit checks and transcodes every byte as it goes, which costs three
-// times the rest of an open and can change nothing in ASCII.
-int insert_ascii_file(const char *path, int pos) {
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return 1;
-  static char piece[FILE_PIECE + 1];
-  int result = 0;
-  for (;;) {
-    ssize_t got = read(fd, piece, FILE_PIECE);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got < 0) result = 2;
-      break;
-    }
-    piece[got] = '\0';
-    int before = textbuf->length();
-    textbuf->insert(pos, piece);
-    pos += textbuf->length() - before;
-  }
-  int saved_errno = errno;
-  close(fd);
-  errno = saved_errno;
-  textbuf->input_file_was_transcoded = 0;
-  return result;
-}
-
-// Writes all of buffer to fd; returns 0, or -1 with errno set.
-int write_all(int fd, const char *bytes, int length) {
-  while (length > 0) {
-    ssize_t done = write(fd, bytes, length);
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0) return -1;
-    bytes += done;
-    length -= done;
-  }
-  return 0;
-}
-
-// Creates or truncates path and writes the whole text to it, checking every
-// write and the close, so that a full disk is never reported as a success.
-// Returns 0, or non-zero with errno set.
-int write_text(const char *path) {
-  // A path that filename cannot hold is refused before anything is written.
-  if (strlen(path) >= FILENAME_SIZE) {
-    errno = ENAMETOOLONG;
-    return 1;
-  }
-  // Without O_NONBLOCK a FIFO that nobody reads would hang the editor in
-  // open; writes then block as usual.
-  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return 1;
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  BufferPieces text = buffer_pieces(textbuf);
-  int failed = write_all(fd, text.first, text.first_length) ||
-               write_all(fd, text.second, text.second_length);
-  int saved_errno = errno;
-  if (close(fd) != 0 && !failed) {
-    failed = 1;
-    saved_errno = errno;
-  }
-  errno = saved_errno;
-  return failed ? 2 : 0;
 }
 
 } // namespace
@@ -244,26 +122,22 @@ void load_file(const char *path_given, int pos) {
   changed = open_mode ? 0 : 1;
   if (open_mode) filename[0] = '\0';
 
-  const char *reason = nullptr;
-  bool ascii = false;
-  long long size = examine_file(path.c_str(), &reason, &ascii);
-  if (size < 0) {
+  FileFacts file;
+  const char *reason = examine_file(path.c_str(), &file);
+  if (reason) {
     if (open_mode) remove_all_text();
   } else {
     // Room for the whole file up front: the pieces then never copy the text again.
-    int previous = buffer_reserve_growth(textbuf, static_cast<int>(size) + 1024);
+    int previous = buffer_reserve_growth(textbuf, static_cast<int>(file.size) + 1024);
     // Nothing is drawn while a file is read: lay the views out once, at the end.
     LayoutHold hold(textbuf);
-    int result;
-    if (ascii) {
+    if (file.ascii) {
       // The same changes as the toolkit's loadfile: one deletion, then the pieces.
       if (open_mode) remove_all_text();
-      result = insert_ascii_file(path.c_str(), open_mode ? 0 : pos);
+      reason = insert_ascii_file(textbuf, path.c_str(), open_mode ? 0 : pos);
     } else {
-      result = open_mode ? textbuf->loadfile(path.c_str(), FILE_PIECE)
-                         : textbuf->insertfile(path.c_str(), pos, FILE_PIECE);
+      reason = read_with_toolkit(textbuf, path.c_str(), pos);
     }
-    if (result != 0) reason = strerror(errno);
     buffer_restore_growth(textbuf, previous);
     // The notification below lays the views out, unless an alert comes first.
     hold.release(reason != nullptr);
@@ -277,8 +151,8 @@ void load_file(const char *path_given, int pos) {
 }
 
 void save_file(const char *path) {
-  if (write_text(path) != 0) {
-    show_alert(WRITE_ERROR, path, strerror(errno));
+  if (const char *reason = write_text(textbuf, path)) {
+    show_alert(WRITE_ERROR, path, reason);
   } else {
     if (path != filename) memmove(filename, path, strlen(path) + 1);
     changed = 0;

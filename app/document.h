@@ -3,8 +3,10 @@
 // The document is five globals, read and written directly by the commands of
 // every module; there is no document object. This module composes the window
 // title, keeps the modified flag current through changed_cb, asks before
-// unsaved text is dropped, and moves files between disk and textbuf. It knows
-// nothing of how the text is styled.
+// unsaved text is dropped, and runs the File commands, which read and write
+// through app/file_read and app/file_write and report every failure the one
+// way: an alert naming the file and giving the reason. It knows nothing of how
+// the text is styled.
 #pragma once
 
 #include <limits.h>
