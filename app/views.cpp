@@ -36,16 +36,19 @@ EditorWindow *new_view() {
 
 void view_cb(Fl_Widget *, void *) { new_view()->show(); }
 
-void close_cb(Fl_Widget *, void *data) {
-  EditorWindow *view = static_cast<EditorWindow *>(data);
-  if (num_windows == 1 && !check_save()) return;
+void view_close(EditorWindow *view) {
   view->hide();
   textbuf->remove_modify_callback(changed_cb, view);
   style_unwatch(view->text_editor);
-  // The view's own menu or window may still be dispatching this call: the
-  // toolkit deletes it once that dispatch has returned.
+  // The view's own menu or window may still be dispatching the call that
+  // closes it: the toolkit deletes it once that dispatch has returned.
   Fl::delete_widget(view);
   num_windows--;
+}
+
+void close_cb(Fl_Widget *, void *data) {
+  if (num_windows == 1 && !check_save()) return;
+  view_close(static_cast<EditorWindow *>(data));
   if (num_windows == 0) exit(0);
 }
 

@@ -1,8 +1,9 @@
 // Opening, counting and closing views, and ending the program.
 //
 // Every view is an EditorWindow on the shared textbuf. A view is created by
-// new_view, shown by main or view_cb, and closed by close_cb; closing the last
-// one, or Exit, ends the process with status 0 once check_save allows it.
+// new_view, shown by main or view_cb, and closed by view_close, which close_cb
+// calls; closing the last one, or Exit, ends the process with status 0 once
+// check_save allows it. Only the two callbacks ask or end the process.
 #pragma once
 
 class EditorWindow;
@@ -13,6 +14,11 @@ extern int num_windows; // views created by new_view and not yet closed
 // Creates a view on the shared document, registers its modify callbacks and
 // counts it; returns it, not yet shown.
 EditorWindow *new_view();
+
+// Closes the view: hides it, removes its modify callbacks from textbuf and
+// uncounts it; the toolkit deletes it once the event being dispatched has
+// returned (Fl::do_widget_deletion). Asks nothing and never ends the process.
+void view_close(EditorWindow *view);
 
 // New View: opens and shows one more view on the document.
 void view_cb(Fl_Widget *, void *);

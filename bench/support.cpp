@@ -272,11 +272,8 @@ EditorWindow *show_view() {
 }
 
 void close_view(EditorWindow *view) {
-  view->hide();
-  textbuf->remove_modify_callback(changed_cb, view);
-  style_unwatch(view->text_editor);
-  delete view;
-  num_windows--;
+  view_close(view);
+  Fl::do_widget_deletion();
   flush_display();
 }
 

@@ -182,15 +182,11 @@ void EditorTest::SetUp() {
 }
 
 void EditorTest::TearDown() {
-  // Close every view the way Close View does; the last one without ending the process.
+  // Close every view, the last one too, without the question or the end of the process.
   while (!views.empty()) {
     EditorWindow *view = views.back();
     views.pop_back();
-    view->hide();
-    textbuf->remove_modify_callback(changed_cb, view);
-    style_unwatch(view->text_editor);
-    delete view;
-    num_windows--;
+    view_close(view);
   }
   Fl::do_widget_deletion();
   EXPECT_EQ(num_windows, 0);
