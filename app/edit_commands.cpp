@@ -27,7 +27,22 @@ int search_and_show(EditorWindow *view) {
   return 1;
 }
 
+// What the user is told when a paste does not arrive, one row per PasteFailure
+// in the enum's order; %ld is the number of bytes that had come in.
+const char *const paste_failure_texts[] = {
+    "The paste did not arrive: the program holding the text stopped sending it after "
+    "%ld bytes. Nothing was pasted.",
+    "The paste did not arrive: the program holding the text sent it in a form that "
+    "is not text (after %ld bytes). Nothing was pasted.",
+    "The paste did not arrive: it does not fit in memory (after %ld bytes). Nothing "
+    "was pasted.",
+};
+
 } // namespace
+
+void paste_failed(PasteFailure why, long received) {
+  show_alert(paste_failure_texts[why], received);
+}
 
 int ask_search_text(EditorWindow *view) {
   // A refused entry comes back as the preset, so that the user can shorten it;

@@ -4,6 +4,8 @@
 // app/search.h. Nothing here keeps state beyond each view's search_text.
 #pragma once
 
+#include "text/x_selection.h"
+
 class EditorWindow;
 class Fl_Widget;
 
@@ -19,6 +21,10 @@ int find_again(EditorWindow *view);
 
 // Asks for a search string, then does find_again; returns 1 on a hit.
 int find_text(EditorWindow *view);
+
+// Tells the user that a paste did not arrive and nothing was pasted; the
+// failure report that main gives text/x_selection.
+void paste_failed(PasteFailure why, long received);
 
 void cut_cb(Fl_Widget *, void *view);
 void copy_cb(Fl_Widget *, void *view);

@@ -6,18 +6,24 @@
 // with every edit. Commands are the *_cb functions named by the menu table
 // (app/menu); each gets the view it was chosen in. Below both folders, text/
 // alone reaches into the toolkit's text buffer and display: the gap, the
-// protected members, the layout hold and the drawing driver. Start reading
-// here, then app/views.cpp and app/document.cpp.
+// protected members, the layout hold, the drawing driver and the X selections.
+// Start reading here, then app/views.cpp and app/document.cpp.
 #include "app/document.h"
+#include "app/edit_commands.h"
 #include "app/editor_window.h"
 #include "app/views.h"
 #include "styling/style_buffer.h"
 #include "text/text_drawing.h"
+#include "text/x_display.h"
+#include "text/x_selection.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
 
 int main(int argc, char **argv) {
+  if (!x_display_open("ced")) return 1;
+  // Pastes and copies of any size, which the toolkit alone gets wrong.
+  x_selection_install(paste_failed);
   // Before any window draws: long lines must never reach the X server whole.
   text_drawing_install();
   textbuf = new Fl_Text_Buffer;

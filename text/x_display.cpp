@@ -1,0 +1,21 @@
+#include "text/x_display.h"
+
+#include <FL/x.H>
+#include <stdio.h>
+#include <stdlib.h>
+
+bool x_display_open(const char *program) {
+  Display *display = XOpenDisplay(nullptr);
+  if (display) {
+    fl_open_display(display);
+    return true;
+  }
+  const char *name = getenv("DISPLAY");
+  if (!name)
+    fprintf(stderr, "%s: cannot open a display: DISPLAY is not set\n", program);
+  else if (!*name)
+    fprintf(stderr, "%s: cannot open a display: DISPLAY is empty\n", program);
+  else
+    fprintf(stderr, "%s: cannot open display '%s'\n", program, name);
+  return false;
+}

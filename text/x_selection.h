@@ -1,0 +1,43 @@
+// X selections (the CLIPBOARD and the PRIMARY selection) of any size.
+//
+// FLTK 1.3 on X11 receives incremental (INCR) transfers wrongly: one whose INCR
+// property gives no size, or a size below the real one, crashes the process or
+// pastes nothing, and that is how xclip sends anything over about 1 MiB. It
+// also answers every request with one property, which the X server refuses
+// once the text is larger than one request (about 16 MiB). This module sits in
+// the toolkit's system-event hook and takes over those two cases only:
+//   - receiving: an answer to one of the toolkit's own requests that starts an
+//     incremental transfer is held back from the toolkit; the pieces are
+//     gathered here and, once the last one is in, the whole text is put in the
+//     property and the held answer handed back, so the toolkit reads it as an
+//     ordinary one-property transfer and pastes it to whichever widget asked.
+//     A transfer that brings nothing new for PASTE_STALL_SECONDS is dropped:
+//     nothing is pasted and the failure is reported;
+//   - sending: a request for the text of a selection the toolkit owns, when the
+//     text does not fit in one request, is answered here incrementally.
+// Everything else (small transfers, other targets, the toolkit's own
+// conversions and which widget gets the paste) stays the toolkit's. It knows
+// nothing of documents, views or dialogs: failures go to the function given to
+// x_selection_install.
+#pragma once
+
+// Seconds without a new piece after which an incoming transfer is dropped.
+constexpr int PASTE_STALL_SECONDS = 5;
+
+// Why a paste did not arrive.
+enum PasteFailure {
+  PASTE_STALLED,   // the owner stopped sending for PASTE_STALL_SECONDS
+  PASTE_BAD_PIECE, // a piece that is not 8-bit text
+  PASTE_NO_MEMORY, // the text does not fit in memory
+};
+
+// Called, outside any event handling, once for each paste that did not arrive;
+// received is the number of bytes that had come in.
+typedef void (*PasteFailureReport)(PasteFailure why, long received);
+
+// Puts the handling in place, on the toolkit's display (opened here when it is
+// not yet). Call once, before the event loop; later calls only change report.
+void x_selection_install(PasteFailureReport report);
+
+// Whether an incoming incremental transfer is in progress (for tests).
+bool x_selection_receiving();
