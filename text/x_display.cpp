@@ -5,9 +5,13 @@
 #include <stdlib.h>
 
 bool x_display_open(const char *program) {
+  // Tried on a connection of our own first: the toolkit ends the process when
+  // it cannot open one. It then opens its own, which also puts its error
+  // handler in place (handing it a connection would not).
   Display *display = XOpenDisplay(nullptr);
   if (display) {
-    fl_open_display(display);
+    XCloseDisplay(display);
+    fl_open_display();
     return true;
   }
   const char *name = getenv("DISPLAY");

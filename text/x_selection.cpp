@@ -41,6 +41,24 @@ struct Outgoing {
 };
 std::vector<Outgoing *> outgoing;
 
+// Holds back X errors while it lives: the other program's window may be gone
+// by the time a piece is written to it, which is no error of ours.
+class XErrorsIgnored {
+public:
+  XErrorsIgnored() {
+    XSync(fl_display, False);
+    previous = XSetErrorHandler(ignore);
+  }
+  ~XErrorsIgnored() {
+    XSync(fl_display, False);
+    XSetErrorHandler(previous);
+  }
+
+private:
+  static int ignore(Display *, XErrorEvent *) { return 0; }
+  int (*previous)(Display *, XErrorEvent *);
+};
+
 // The pending failure, reported from a timeout so that a dialog never opens
 // inside event handling.
 PasteFailure pending_failure;
@@ -96,7 +114,8 @@ void incoming_deliver() {
   Fl::remove_timeout(incoming_stall_cb);
   XSelectionEvent answer = incoming.answer;
   XSelectInput(fl_display, answer.requestor, incoming.event_mask);
-  put_property(answer.requestor, answer.property, incoming.type, incoming.text);
+  put_property(answer.requestor, answer.property, incoming.type != None ? incoming.type : atom_utf8,
+               incoming.text);
   incoming.active = false;
   std::string().swap(incoming.text);
   XSendEvent(fl_display, answer.requestor, False, NoEventMask, reinterpret_cast<XEvent *>(&answer));
@@ -196,9 +215,17 @@ public:
 };
 Catcher *catcher;
 
+// Forgets a transfer we were sending; the requestor's window is no longer
+// watched once no other transfer goes to it.
 void outgoing_remove(Outgoing *transfer) {
   for (size_t i = 0; i < outgoing.size(); i++)
     if (outgoing[i] == transfer) outgoing.erase(outgoing.begin() + i);
+  bool watched = false;
+  for (Outgoing *other : outgoing) watched = watched || other->requestor == transfer->requestor;
+  if (!watched) {
+    XErrorsIgnored guard;
+    XSelectInput(fl_display, transfer->requestor, NoEventMask);
+  }
   delete transfer;
 }
 
@@ -241,6 +268,7 @@ int on_selection_request(const XSelectionRequestEvent &request) {
   outgoing.push_back(transfer);
 
   long size = static_cast<long>(transfer->text.size());
+  XErrorsIgnored guard;
   XSelectInput(fl_display, transfer->requestor, PropertyChangeMask);
   XChangeProperty(fl_display, transfer->requestor, transfer->property, atom_incr, 32,
                   PropModeReplace, reinterpret_cast<unsigned char *>(&size), 1);
@@ -264,12 +292,12 @@ int on_outgoing_delete(const XPropertyEvent &event) {
   if (event.state != PropertyDelete) return 0;
   for (Outgoing *transfer : outgoing) {
     if (transfer->requestor != event.window || transfer->property != event.atom) continue;
+    Fl::remove_timeout(outgoing_stall_cb, transfer);
     if (transfer->finished) {
-      Fl::remove_timeout(outgoing_stall_cb, transfer);
-      XSelectInput(fl_display, transfer->requestor, NoEventMask);
       outgoing_remove(transfer);
       return 1;
     }
+    XErrorsIgnored guard;
     size_t left = transfer->text.size() - transfer->sent;
     size_t n = left < static_cast<size_t>(PIECE) ? left : PIECE;
     XChangeProperty(fl_display, transfer->requestor, transfer->property, transfer->type, 8,
@@ -278,8 +306,6 @@ int on_outgoing_delete(const XPropertyEvent &event) {
                     static_cast<int>(n));
     transfer->sent += n;
     transfer->finished = n == 0;
-    XFlush(fl_display);
-    Fl::remove_timeout(outgoing_stall_cb, transfer);
     Fl::add_timeout(SEND_STALL_SECONDS, outgoing_stall_cb, transfer);
     return 1;
   }

@@ -13,8 +13,9 @@
 #     keys ctrl+s
 #     wait_file "$E2E_TMP/a.c" $'int x;\n'
 #
-# CTest runs it as `bash NAME.sh CED_BINARY WM_CLOSE_HELPER` (the CED and
-# E2E_WM_CLOSE variables serve when the arguments are absent). Sourcing this
+# CTest runs it as `bash NAME.sh CED_BINARY WM_CLOSE_HELPER SELECTION_OWNER`
+# (the CED, E2E_WM_CLOSE and E2E_SELECTION_OWNER variables serve when the
+# arguments are absent). Sourcing this
 # file starts a private Xvfb (DISPLAY is exported), makes a fresh HOME and a
 # temporary folder, and arranges that on exit the editor, the clipboard server
 # and the X server are stopped and the folder removed (kept when E2E_KEEP=1).
@@ -79,10 +80,17 @@
 #   clip_get                   prints the clipboard's text (nothing when unowned)
 #   wait_clip TEXT             waits until the clipboard holds exactly TEXT
 #
+# Selections of any size (SELECTION is clipboard or primary)
+#   xclip_own SELECTION FILE   xclip owns SELECTION with FILE's bytes (replaces clip_set's server)
+#   owner_start ARG...         tests/e2e/selection_owner owns a selection as its arguments say
+#                              (see its usage); waits until it does; sets OWNER_PID
+#   wait_file_as PATH WANT     waits until the file PATH holds exactly the bytes of the file WANT
+#
 # Files
 #   make_file PATH CONTENT     writes CONTENT (exact bytes, printf '%s') to PATH
 #   wait_file PATH CONTENT     waits until PATH holds exactly CONTENT
 #   expect_file PATH CONTENT   checks now that PATH holds exactly CONTENT
+#   make_numbered_file PATH N  writes N bytes of numbered lines (no two alike) to PATH
 #
 # Screenshots (PPM files; coordinates are relative to the window)
 #   screenshot W FILE          raises W and grabs it until two grabs in a row agree
@@ -109,6 +117,7 @@ set -eEuo pipefail
 
 E2E_CED=${1:-${CED:-}}
 E2E_WM_CLOSE=${2:-${E2E_WM_CLOSE:-}}
+E2E_SELECTION_OWNER=${3:-${E2E_SELECTION_OWNER:-}}
 E2E_TIMEOUT=${E2E_TIMEOUT:-5}
 E2E_NAME=$(basename "$0" .sh)
 E2E_MAIN=$$
@@ -116,6 +125,7 @@ CED_PID=
 WIN=
 DIALOG=
 E2E_CLIP_PID=
+OWNER_PID=
 E2E_FAILED=0
 
 # Prints the message with what the editor showed and said, and ends the scenario.
@@ -159,6 +169,7 @@ e2e_cleanup() {
     e2e_poll_quietly 2 test -e "$E2E_TMP/ced.status" || kill -KILL "$CED_PID" 2>/dev/null
   fi
   [ -n "$E2E_CLIP_PID" ] && kill "$E2E_CLIP_PID" 2>/dev/null
+  [ -n "$OWNER_PID" ] && kill "$OWNER_PID" 2>/dev/null
   stop_xserver
   if [ "${E2E_KEEP:-0}" != 1 ]; then rm -rf "$E2E_TMP"; fi
   [ "$status" -eq 0 ] && echo "PASS ($E2E_NAME)"
@@ -509,11 +520,39 @@ wait_clip() {
     fail "expected the clipboard to hold $(e2e_quote "$1"), got $(e2e_file_shown "$E2E_TMP/clip.got")"
 }
 
+xclip_own() {
+  [ -z "$E2E_CLIP_PID" ] || kill "$E2E_CLIP_PID" 2>/dev/null || true
+  xclip -quiet -selection "$1" -i "$2" >/dev/null 2>&1 &
+  E2E_CLIP_PID=$!
+  e2e_poll e2e_selection_is "$1" "$2" || fail "xclip did not come to own the $1 selection"
+}
+
+e2e_selection_is() {
+  xclip -selection "$1" -o -t UTF8_STRING 2>/dev/null | cmp -s - "$2"
+}
+
+owner_start() {
+  [ -x "$E2E_SELECTION_OWNER" ] || fail "no selection_owner helper at '$E2E_SELECTION_OWNER'"
+  [ -z "$OWNER_PID" ] || kill "$OWNER_PID" 2>/dev/null || true
+  rm -f "$E2E_TMP/owner.ready"
+  "$E2E_SELECTION_OWNER" "$@" >"$E2E_TMP/owner.ready" 2>>"$E2E_TMP/owner.log" &
+  OWNER_PID=$!
+  e2e_poll grep -q ready "$E2E_TMP/owner.ready" ||
+    fail "selection_owner $* did not come to own the selection: $(cat "$E2E_TMP/owner.log")"
+}
+
 # ---- files ------------------------------------------------------------------
 
 make_file() {
   mkdir -p "$(dirname "$1")"
   printf '%s' "$2" >"$1"
+}
+
+make_numbered_file() {
+  mkdir -p "$(dirname "$1")"
+  # seq ends on a broken pipe once head has its bytes.
+  { seq -f 'line %010.0f of a text that comes from another program' 1 $(($2 / 50 + 1)) ||
+    true; } | head -c "$2" >"$1"
 }
 
 e2e_file_is() {
@@ -543,6 +582,11 @@ expect_file() {
   printf '%s' "$2" >"$want"
   e2e_file_is "$1" "$want" ||
     fail "file $1: expected $(e2e_quote "$2"), got $(e2e_file_shown "$1")"
+}
+
+wait_file_as() {
+  e2e_poll e2e_file_is "$1" "$2" ||
+    fail "file $1: expected the $(wc -c <"$2") bytes of $2, got $([ -e "$1" ] && wc -c <"$1" || echo no) bytes$([ -e "$1" ] && cmp "$1" "$2" 2>&1 | sed 's/^/: /')"
 }
 
 # ---- screenshots ------------------------------------------------------------

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Transfers that xclip does not make, from a selection owner of our own: every
+# incremental transfer arrives whole whatever size its INCR property gives, and
+# one that stops halfway (the owner stalls, or dies) is given up with an alert
+# and leaves the text as it was.
+. "$(dirname "$0")/lib.sh"
+E2E_TIMEOUT=20
+
+make_file "$E2E_TMP/o.c" 'kept'
+ced_start "$E2E_TMP/o.c"
+wait_window o.c
+view=$WIN
+focus "$view"
+
+# Pastes with the given button (ctrl+v or middle) from an owner started with the
+# remaining arguments; the last one is the file of bytes to send.
+paste_from_owner() {
+  local how=$1
+  shift
+  owner_start "$@"
+  if [ "$how" = middle ]; then
+    xdotool mousemove --window "$view" 200 200 click 2
+  else
+    keys ctrl+v
+  fi
+}
+
+# Clears the text and saves it, so that a paste shows by the title alone.
+clear_text() {
+  keys ctrl+a BackSpace ctrl+s
+  wait_file "$E2E_TMP/o.c" ''
+  expect_titles o.c
+}
+
+# name                  button  bytes    owner's arguments
+cases=(
+  "no_size_300k         ctrl+v  300000   -z none"
+  "no_size_50k          ctrl+v  50000    -z none"
+  "no_size_primary      middle  300000   -s PRIMARY -z none"
+  "size_too_small       ctrl+v  300000   -z 1000"
+  "size_zero            ctrl+v  300000   -z 0"
+  "size_too_large       ctrl+v  300000   -z 90000000"
+  "exact_size_1k_pieces ctrl+v  300000   -c 1000"
+  "empty                ctrl+v  0        -z none"
+  "one_property_3mb     ctrl+v  3000000  -m single"
+)
+for entry in "${cases[@]}"; do
+  read -r name how bytes args <<<"$entry"
+  clear_text
+  make_numbered_file "$E2E_TMP/$name" "$bytes"
+  # shellcheck disable=SC2086
+  paste_from_owner "$how" $args "$E2E_TMP/$name"
+  if [ "$bytes" -eq 0 ]; then
+    # Nothing to paste: the text stays empty and unmodified; Ctrl+S makes no change.
+    sleep 0.5
+    expect_no_dialog
+    expect_titles o.c
+    continue
+  fi
+  e2e_poll e2e_titles_are "o.c (modified)" || fail "case $name: the paste did not arrive"
+  keys ctrl+s
+  wait_file_as "$E2E_TMP/o.c" "$E2E_TMP/$name"
+done
+
+# Halfway: the owner stops sending, then (second time) dies. Each time an alert
+# comes within a bounded time and the text is as it was.
+make_numbered_file "$E2E_TMP/half" 400000
+for ending in stall die; do
+  clear_text
+  type_text "before"
+  keys ctrl+s
+  wait_file "$E2E_TMP/o.c" 'before'
+  paste_from_owner ctrl+v -z none -t 200000 "$E2E_TMP/half"
+  e2e_poll grep -q "stopped after" "$E2E_TMP/owner.log" || fail "the owner did not stop"
+  [ "$ending" = die ] && kill "$OWNER_PID"
+  rm -f "$E2E_TMP/owner.log"
+  dismiss_alert
+  expect_titles o.c
+  type_text "!"
+  keys ctrl+s
+  wait_file "$E2E_TMP/o.c" 'before!'
+done
+
+# And the next paste arrives whole again.
+clear_text
+paste_from_owner ctrl+v -z none "$E2E_TMP/no_size_300k"
+e2e_poll e2e_titles_are "o.c (modified)" || fail "the paste after a stalled one did not arrive"
+keys ctrl+s
+wait_file_as "$E2E_TMP/o.c" "$E2E_TMP/no_size_300k"
+
+expect_running
+keys ctrl+q
+wait_exit 0
