@@ -35,7 +35,7 @@ DEBIAN_PACKAGES=(
   'libbenchmark-dev     test bench' # the tests' build also compiles the benchmarks
   'xvfb                 test fuzz bench'
   'xdotool              test'       # the end-to-end scenarios drive the editor with it
-  'xclip                test'       # the scenarios set and read the clipboard with it
+  'xclip                test bench' # the scenarios set and read the clipboard with it; the paste benchmark's peer
   'x11-utils            test'       # xprop: which windows are modal
   'imagemagick          test'       # import and convert: screenshots and their pixels
   'dpkg-dev             test'       # cpack -G DEB computes the package's dependencies with dpkg-shlibdeps

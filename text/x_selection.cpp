@@ -221,7 +221,8 @@ void outgoing_remove(Outgoing *transfer) {
   for (size_t i = 0; i < outgoing.size(); i++)
     if (outgoing[i] == transfer) outgoing.erase(outgoing.begin() + i);
   bool watched = false;
-  for (Outgoing *other : outgoing) watched = watched || other->requestor == transfer->requestor;
+  for (Outgoing *other : outgoing)
+    watched = watched || other->requestor == transfer->requestor;
   if (!watched) {
     XErrorsIgnored guard;
     XSelectInput(fl_display, transfer->requestor, NoEventMask);
