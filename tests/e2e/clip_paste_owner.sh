@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Transfers that xclip does not make, from a selection owner of our own: every
-# incremental transfer arrives whole whatever size its INCR property gives, and
-# one that stops halfway (the owner stalls, or dies) is given up with an alert
-# and leaves the text as it was.
+# Transfers that xclip does not make, from a selection owner of our own in
+# another process: incremental transfers arrive whole whatever size their INCR
+# property gives (more sizes in tests/test_x_selection.cpp), and one that stops
+# halfway (the owner stalls, or dies) is given up with an alert and leaves the
+# text as it was.
 . "$(dirname "$0")/lib.sh"
 E2E_TIMEOUT=20
 
@@ -35,12 +36,8 @@ clear_text() {
 # name                  button  bytes    owner's arguments
 cases=(
   "no_size_300k         ctrl+v  300000   -z none"
-  "no_size_50k          ctrl+v  50000    -z none"
   "no_size_primary      middle  300000   -s PRIMARY -z none"
   "size_too_small       ctrl+v  300000   -z 1000"
-  "size_zero            ctrl+v  300000   -z 0"
-  "size_too_large       ctrl+v  300000   -z 90000000"
-  "exact_size_1k_pieces ctrl+v  300000   -c 1000"
   "empty                ctrl+v  0        -z none"
   "one_property_3mb     ctrl+v  3000000  -m single"
 )

@@ -1,0 +1,276 @@
+// Clipboard transfers of any size between a shown view and another X client,
+// played here on a second connection to the same X server: pastes that come
+// incrementally whatever their INCR property says, pastes that stop halfway or
+// bring pieces that are not text (an alert through the dialog seam, the text
+// unchanged), and copies too large for one X request, read incrementally.
+#include "tests/support.h"
+
+#include "app/document.h"
+#include "app/edit_commands.h"
+#include "app/editor_window.h"
+#include "text/x_selection.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+#include <FL/x.H>
+#include <chrono>
+#include <limits.h>
+#include <string>
+
+namespace {
+
+// How another program answers a request for the clipboard's text.
+struct Answer {
+  const char *name;
+  long bytes;        // the text's length
+  bool incremental;  // false: the whole text in one property
+  long incr_value;   // what the INCR property holds; NO_SIZE: nothing
+  long piece;        // bytes per piece
+  long stop;         // pieces stop after this many bytes; -1: never
+  int format;        // of the pieces: 8, or 16 for a piece that is not text
+  std::string alert; // expected alert; empty: the text arrives whole
+};
+constexpr long NO_SIZE = -1;
+
+void PrintTo(const Answer &answer, std::ostream *out) { *out << answer.name; }
+
+// Numbered lines, no two alike, so that a lost or repeated piece shows.
+std::string numbered_text(long bytes) {
+  std::string text;
+  char line[64];
+  for (long n = 0; static_cast<long>(text.size()) < bytes; n++)
+    text.append(line, snprintf(line, sizeof line, "line %09ld of the pasted text\n", n));
+  text.resize(bytes);
+  return text;
+}
+
+// Another X client on a connection of its own.
+class OtherClient {
+public:
+  OtherClient() {
+    display = XOpenDisplay(nullptr);
+    window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, window, PropertyChangeMask);
+    clipboard = atom("CLIPBOARD");
+    incr = atom("INCR");
+    utf8 = atom("UTF8_STRING");
+  }
+  ~OtherClient() { XCloseDisplay(display); }
+  Atom atom(const char *name) { return XInternAtom(display, name, False); }
+
+  // Owns the clipboard with text, answering as answer says.
+  void own(const std::string &owned, const Answer &how) {
+    text = owned;
+    answer = how;
+    XSetSelectionOwner(display, clipboard, window, CurrentTime);
+    XSync(display, False);
+  }
+
+  // Asks for the clipboard's text into our window's property "GOT".
+  void request() {
+    received.clear();
+    receiving = true;
+    got_incr = false;
+    XConvertSelection(display, clipboard, utf8, atom("GOT"), window, CurrentTime);
+    XFlush(display);
+  }
+
+  // Handles whatever has arrived, without waiting.
+  void pump() {
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == SelectionRequest)
+        answer_request(event.xselectionrequest);
+      else if (event.type == SelectionNotify)
+        read_answer(event.xselection);
+      else if (event.type == PropertyNotify)
+        property_changed(event.xproperty);
+    }
+  }
+
+  std::string received;   // what request() has gathered
+  bool receiving = false; // until the whole text (or a refusal) is in
+  bool got_incr = false;  // the text came incrementally
+
+private:
+  void answer_request(const XSelectionRequestEvent &request) {
+    XSelectionEvent reply = {};
+    reply.type = SelectionNotify;
+    reply.requestor = request.requestor;
+    reply.selection = request.selection;
+    reply.target = request.target;
+    reply.time = request.time;
+    reply.property = request.property;
+    if (request.target == atom("TARGETS")) {
+      Atom targets[] = {utf8};
+      XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char *>(targets), 1);
+    } else if (!answer.incremental) {
+      XChangeProperty(display, request.requestor, request.property, utf8, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char *>(text.data()),
+                      static_cast<int>(text.size()));
+    } else {
+      XSelectInput(display, request.requestor, PropertyChangeMask);
+      XChangeProperty(display, request.requestor, request.property, incr, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char *>(&answer.incr_value),
+                      answer.incr_value == NO_SIZE ? 0 : 1);
+      sending_to = request.requestor;
+      sending_property = request.property;
+      sent = 0;
+    }
+    XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent *>(&reply));
+    XFlush(display);
+  }
+
+  void property_changed(const XPropertyEvent &event) {
+    if (event.window == sending_to && event.atom == sending_property &&
+        event.state == PropertyDelete)
+      send_piece();
+    else if (event.window == window && event.state == PropertyNewValue && got_incr)
+      read_property();
+  }
+
+  void send_piece() {
+    if (answer.stop >= 0 && sent >= answer.stop) return;
+    long n = std::min(answer.piece, static_cast<long>(text.size()) - sent);
+    if (answer.format == 16) n /= 2;
+    XChangeProperty(display, sending_to, sending_property, utf8, answer.format, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(text.data() + sent),
+                    static_cast<int>(n));
+    sent += answer.format == 16 ? n * 2 : n;
+    if (n == 0) sending_to = None;
+    XFlush(display);
+  }
+
+  void read_answer(const XSelectionEvent &event) {
+    if (event.property == None) {
+      receiving = false;
+      return;
+    }
+    read_property();
+  }
+
+  // Our property holds the whole text, a piece, the empty piece, or INCR.
+  void read_property() {
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char *data = nullptr;
+    XGetWindowProperty(display, window, atom("GOT"), 0, LONG_MAX / 4, True, AnyPropertyType, &type,
+                       &format, &items, &after, &data);
+    if (type == incr) {
+      got_incr = true;
+    } else if (type != None) {
+      received.append(reinterpret_cast<char *>(data), items);
+      if (!got_incr || items == 0) receiving = false;
+    }
+    if (data) XFree(data);
+    XFlush(display);
+  }
+
+  Display *display;
+  Window window;
+  Atom clipboard, incr, utf8;
+  std::string text;
+  Answer answer = {};
+  Window sending_to = None;
+  Atom sending_property = None;
+  long sent = 0;
+};
+
+// Runs both sides until done() holds or seconds have passed; returns done().
+template <typename Done> bool run_until(OtherClient &other, double seconds, Done done) {
+  auto start = std::chrono::steady_clock::now();
+  while (!done() &&
+         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+             seconds) {
+    other.pump();
+    Fl::wait(0.002);
+  }
+  return done();
+}
+
+class Paste : public EditorTest, public ::testing::WithParamInterface<Answer> {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    x_selection_install(paste_failed);
+    view = open_view();
+    view->show();
+    Fl::check();
+  }
+  EditorWindow *view = nullptr;
+};
+
+const std::string STALLED =
+    "The paste did not arrive: the program holding the text stopped sending "
+    "it after 150000 bytes. Nothing was pasted.";
+const std::string NOT_TEXT = "The paste did not arrive: the program holding the text sent it in a "
+                             "form that is not text (after 0 bytes). Nothing was pasted.";
+
+// name  bytes  incremental  INCR value  piece  stop  format  alert
+const Answer answers[] = {
+    {"NoSize1MiBPlus1", 1048577, true, NO_SIZE, 65536, -1, 8, ""},
+    {"NoSize50K", 50000, true, NO_SIZE, 4096, -1, 8, ""},
+    {"SizeTooSmall", 300000, true, 1000, 65536, -1, 8, ""},
+    {"SizeZero", 300000, true, 0, 65536, -1, 8, ""},
+    {"SizeTooLarge", 300000, true, 90000000, 65536, -1, 8, ""},
+    {"ExactSizeTinyPieces", 100000, true, 100000, 1000, -1, 8, ""},
+    {"OneProperty3MB", 3000000, false, 0, 0, -1, 8, ""},
+    {"StopsHalfway", 300000, true, NO_SIZE, 50000, 150000, 8, STALLED},
+    {"PiecesNotText", 300000, true, NO_SIZE, 50000, -1, 16, NOT_TEXT},
+};
+
+TEST_P(Paste, ArrivesWholeOrNotAtAllWithAnAlert) {
+  const Answer &answer = GetParam();
+  set_document("kept");
+  view->text_editor->insert_position(4);
+  OtherClient other;
+  std::string text = numbered_text(answer.bytes);
+  other.own(text, answer);
+  // The toolkit hears that it no longer owns the clipboard, as it would long
+  // before a user's next key.
+  XSync(fl_display, False);
+  Fl::check();
+  Fl_Text_Editor::kf_paste(0, view->text_editor);
+  if (answer.alert.empty()) {
+    EXPECT_TRUE(run_until(other, 20, [] { return textbuf->length() > 4; })) << "nothing was pasted";
+    std::string got = document_text();
+    EXPECT_EQ(got.size(), text.size() + 4);
+    EXPECT_TRUE(got == "kept" + text) << "the pasted text differs";
+    EXPECT_EQ(script.alerts, std::vector<std::string>{});
+  } else {
+    EXPECT_TRUE(run_until(other, PASTE_STALL_SECONDS + 5, [] { return !script.alerts.empty(); }));
+    EXPECT_EQ(script.alerts, std::vector<std::string>{answer.alert});
+    EXPECT_EQ(document_text(), "kept");
+    EXPECT_FALSE(changed);
+  }
+  EXPECT_FALSE(x_selection_receiving());
+}
+INSTANTIATE_TEST_SUITE_P(, Paste, ::testing::ValuesIn(answers),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+using Copy = Paste;
+
+// A copy that fits in one X request goes out as the toolkit sends it, one
+// that does not goes out incrementally; either way it arrives whole.
+TEST_F(Copy, ReachesAnotherClientWholeAtAnySize) {
+  for (long bytes : {1000L, 6L * 1024 * 1024, 20L * 1000 * 1000}) {
+    SCOPED_TRACE(bytes);
+    OtherClient other;
+    long words = XExtendedMaxRequestSize(fl_display);
+    long one_request = (words ? words : XMaxRequestSize(fl_display)) * 4;
+    std::string text = numbered_text(bytes);
+    Fl::copy(text.data(), static_cast<int>(text.size()), 1);
+    XSync(fl_display, False); // the toolkit owns the clipboard before the request
+    other.request();
+    EXPECT_TRUE(run_until(other, 20, [&] { return !other.receiving; }));
+    EXPECT_EQ(other.received.size(), text.size());
+    EXPECT_TRUE(other.received == text) << "the copied text differs";
+    EXPECT_EQ(other.got_incr, bytes > one_request - 4096);
+  }
+}
+
+} // namespace
