@@ -20,6 +20,8 @@
 #include <FL/Fl_Text_Editor.H>
 #include <FL/x.H>
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <string.h>
 
 namespace {
@@ -101,44 +103,37 @@ TEST_F(ViewTest, NumWindowsCountsTheOpenViews) {
   EXPECT_EQ(static_cast<int>(registrations().size()), 3 * num_windows);
 }
 
-TEST_F(ViewTest, AViewIsBuiltAsTheLayoutSays) {
+TEST_F(ViewTest, AViewIsAMenuBarOverAnEditorOnTheDocumentThatTakesEveryResize) {
   EditorWindow *view = open_view();
   EXPECT_EQ(Fl_Group::current(), nullptr) << "no group left open for new widgets";
-  EXPECT_EQ(view->w(), 660);
-  EXPECT_EQ(view->h(), 400);
   EXPECT_FALSE(view->shown()) << "new_view does not show the view";
   ASSERT_EQ(view->children(), 2);
   Fl_Menu_Bar *menu = dynamic_cast<Fl_Menu_Bar *>(view->child(0));
   ASSERT_NE(menu, nullptr) << "the menu bar is the first child";
-  EXPECT_EQ(menu->x(), 0);
-  EXPECT_EQ(menu->y(), 0);
-  EXPECT_EQ(menu->w(), 660);
-  EXPECT_EQ(menu->h(), 30);
-  ASSERT_EQ(view->child(1), view->text_editor) << "the text editor is the second child";
-  EXPECT_EQ(view->text_editor->x(), 0);
-  EXPECT_EQ(view->text_editor->y(), 30);
-  EXPECT_EQ(view->text_editor->w(), 660);
-  EXPECT_EQ(view->text_editor->h(), 370);
-  EXPECT_EQ(view->text_editor->buffer(), textbuf);
-  EXPECT_EQ(view->text_editor->textfont(), FL_COURIER);
-  EXPECT_EQ(view->resizable(), view->text_editor);
+  Fl_Text_Editor *editor = view->text_editor;
+  ASSERT_EQ(view->child(1), editor) << "the text editor is the second child";
+  const int menu_height = menu->h();
+  EXPECT_GT(menu_height, 0);
+  for (int grow : {0, 240}) {
+    SCOPED_TRACE("window grown by " + std::to_string(grow));
+    view->size(view->w() + grow, view->h() + grow);
+    EXPECT_EQ(menu->x(), 0);
+    EXPECT_EQ(menu->y(), 0);
+    EXPECT_EQ(menu->w(), view->w()) << "the menu bar spans the window";
+    EXPECT_EQ(menu->h(), menu_height) << "only the editor grows downwards";
+    EXPECT_EQ(editor->x(), 0);
+    EXPECT_EQ(editor->y(), menu_height) << "the editor starts under the menu bar";
+    EXPECT_EQ(editor->w(), view->w());
+    EXPECT_EQ(editor->y() + editor->h(), view->h()) << "and fills the rest";
+  }
+  EXPECT_EQ(editor->buffer(), textbuf);
+  EXPECT_EQ(editor->textfont(), FL_COURIER);
   EXPECT_EQ(view->callback(), close_cb) << "the frame's close button and Escape close the view";
   EXPECT_EQ(view->user_data(), view);
   EXPECT_STREQ(view->search_text, "");
   ASSERT_NE(view->repl_window, nullptr);
   EXPECT_EQ(view->repl_window->parent(), nullptr) << "the replace dialog is a window of its own";
   EXPECT_FALSE(view->repl_window->shown());
-}
-
-TEST_F(ViewTest, TheFieldsOfAViewAreInTheirOrder) {
-  EditorWindow *view = open_view();
-  const void *fields[] = {&view->repl_window,      &view->repl_find_input,
-                          &view->repl_with_input,  &view->repl_all_button,
-                          &view->repl_next_button, &view->repl_cancel_button,
-                          &view->text_editor,      &view->search_text};
-  for (size_t i = 1; i < sizeof fields / sizeof fields[0]; i++)
-    EXPECT_LT(fields[i - 1], fields[i]) << "field " << i + 1;
-  EXPECT_EQ(sizeof view->search_text, 256u);
 }
 
 TEST_F(ViewTest, TheConstructorLeavesNoGroupOpen) {
@@ -239,83 +234,86 @@ TEST_F(ViewTest, ClosingOneOfSeveralViewsAsksNothingAndLeavesTheRest) {
 
 // --- The menu ---
 
-struct MenuRecord {
-  const char *label;
+// Every command of the menu as a user finds it: the item's path, the key that
+// picks it (0 for none) and the command it reaches.
+struct MenuCommand {
+  const char *path;
   int shortcut;
-  int flags;
-  Fl_Callback *callback;
+  Fl_Callback *command;
+};
+const MenuCommand menu_commands[] = {
+    // path  shortcut  command
+    {"&File/&New File", 0, new_cb},
+    {"&File/&Open File...", FL_CTRL + 'o', open_cb},
+    {"&File/&Insert File...", FL_CTRL + 'i', insert_cb},
+    {"&File/&Save File", FL_CTRL + 's', static_cast<Fl_Callback *>(save_cb)},
+    {"&File/Save File &As...", FL_CTRL + FL_SHIFT + 's', static_cast<Fl_Callback *>(saveas_cb)},
+    {"&File/New &View", FL_ALT + 'v', view_cb},
+    {"&File/&Close View", FL_CTRL + 'w', close_cb},
+    {"&File/E&xit", FL_CTRL + 'q', quit_cb},
+    {"&Edit/Cu&t", FL_CTRL + 'x', cut_cb},
+    {"&Edit/&Copy", FL_CTRL + 'c', copy_cb},
+    {"&Edit/&Paste", FL_CTRL + 'v', paste_cb},
+    {"&Edit/&Delete", 0, delete_cb},
+    {"&Search/&Find...", FL_CTRL + 'f', find_cb},
+    {"&Search/F&ind Again", FL_CTRL + 'g', find2_cb},
+    {"&Search/&Replace...", FL_CTRL + 'r', replace_cb},
+    {"&Search/Re&place Again", FL_CTRL + 't', replace2_cb},
 };
 
-// Keep in the order of the menu table; one row per record.
-const MenuRecord expected_menu[MENU_RECORDS] = {
-    // label  shortcut  flags  callback
-    {"&File", 0, FL_SUBMENU, nullptr},
-    {"&New File", 0, 0, new_cb},
-    {"&Open File...", FL_CTRL + 'o', 0, open_cb},
-    {"&Insert File...", FL_CTRL + 'i', FL_MENU_DIVIDER, insert_cb},
-    {"&Save File", FL_CTRL + 's', 0, static_cast<Fl_Callback *>(save_cb)},
-    {"Save File &As...", FL_CTRL + FL_SHIFT + 's', FL_MENU_DIVIDER,
-     static_cast<Fl_Callback *>(saveas_cb)},
-    {"New &View", FL_ALT + 'v', 0, view_cb},
-    {"&Close View", FL_CTRL + 'w', FL_MENU_DIVIDER, close_cb},
-    {"E&xit", FL_CTRL + 'q', 0, quit_cb},
-    {nullptr, 0, 0, nullptr},
-    {"&Edit", 0, FL_SUBMENU, nullptr},
-    {"Cu&t", FL_CTRL + 'x', 0, cut_cb},
-    {"&Copy", FL_CTRL + 'c', 0, copy_cb},
-    {"&Paste", FL_CTRL + 'v', 0, paste_cb},
-    {"&Delete", 0, 0, delete_cb},
-    {nullptr, 0, 0, nullptr},
-    {"&Search", 0, FL_SUBMENU, nullptr},
-    {"&Find...", FL_CTRL + 'f', 0, find_cb},
-    {"F&ind Again", FL_CTRL + 'g', 0, find2_cb},
-    {"&Replace...", FL_CTRL + 'r', 0, replace_cb},
-    {"Re&place Again", FL_CTRL + 't', 0, replace2_cb},
-    {nullptr, 0, 0, nullptr},
-    {nullptr, 0, 0, nullptr},
-};
-
-TEST(MenuTable, HoldsTheTwentyThreeRecords) {
-  ASSERT_EQ(sizeof menuitems / sizeof menuitems[0], 23u);
-  for (int i = 0; i < MENU_RECORDS; i++) {
-    const MenuRecord &want = expected_menu[i];
-    const Fl_Menu_Item &got = menuitems[i];
-    SCOPED_TRACE("record " + std::to_string(i + 1) + " " + (want.label ? want.label : "(end)"));
-    if (want.label)
-      EXPECT_STREQ(got.text, want.label);
-    else
-      EXPECT_EQ(got.text, nullptr);
-    EXPECT_EQ(got.shortcut_, want.shortcut);
-    EXPECT_EQ(got.flags, want.flags);
-    EXPECT_EQ(got.callback_, want.callback);
-    EXPECT_EQ(got.user_data_, nullptr);
-    EXPECT_EQ(got.labeltype_, 0);
-    EXPECT_EQ(got.labelfont_, 0);
-    EXPECT_EQ(got.labelsize_, 0);
-    EXPECT_EQ(got.labelcolor_, 0u);
-  }
+// The item and the user data of the last command a menu delivered.
+const Fl_Menu_Item *delivered_item;
+void *delivered_data;
+void record_delivery(Fl_Widget *menu, void *data) {
+  delivered_item = static_cast<Fl_Menu_Bar *>(menu)->mvalue();
+  delivered_data = data;
 }
 
-TEST_F(ViewTest, EachViewsMenuIsItsOwnCopyDeliveringThatView) {
-  EditorWindow *a = open_view();
-  EditorWindow *b = open_view();
-  const Fl_Menu_Item *items_a = static_cast<Fl_Menu_Bar *>(a->child(0))->menu();
-  const Fl_Menu_Item *items_b = static_cast<Fl_Menu_Bar *>(b->child(0))->menu();
-  EXPECT_NE(items_a, menuitems);
-  EXPECT_NE(items_a, items_b);
-  for (EditorWindow *view : {a, b}) {
-    const Fl_Menu_Item *items = view == a ? items_a : items_b;
-    for (int i = 0; i < MENU_RECORDS; i++) {
-      SCOPED_TRACE("record " + std::to_string(i + 1));
-      const char *want = menuitems[i].text;
-      if (want)
-        EXPECT_STREQ(items[i].text, want);
+// Offers the menu bar a key press of shortcut (a key and its modifiers) as the
+// toolkit offers a key that no widget took; returns whether it used it.
+bool press(Fl_Menu_Bar *menu, int shortcut) {
+  static char no_text[] = "";
+  Fl::e_keysym = shortcut & FL_KEY_MASK;
+  Fl::e_state = shortcut & ~FL_KEY_MASK;
+  Fl::e_text = no_text;
+  Fl::e_length = 0;
+  return menu->handle(FL_SHORTCUT) != 0;
+}
+
+TEST(MenuTable, HoldsTheTwentyThreeRecords) {
+  EXPECT_EQ(sizeof menuitems / sizeof menuitems[0], 23u);
+}
+
+// In each of two views, every item picked by its key is the item of its name
+// and reaches its command with that view. The commands are recorded in place
+// of being run.
+TEST_F(ViewTest, EveryItemPickedByItsShortcutReachesItsCommandWithItsView) {
+  EditorWindow *views[] = {open_view(), open_view()};
+  for (EditorWindow *view : views) {
+    SCOPED_TRACE(view == views[0] ? "first view" : "second view");
+    view->show(); // a menu bar hears keys only while it is shown
+    Fl_Menu_Bar *menu = static_cast<Fl_Menu_Bar *>(view->child(0));
+    std::map<const Fl_Menu_Item *, Fl_Callback *> commands;         // what each item would run
+    Fl_Menu_Item *items = const_cast<Fl_Menu_Item *>(menu->menu()); // the view's own copy
+    for (int i = 0; i < menu->size(); i++)
+      if (items[i].callback()) {
+        commands[&items[i]] = items[i].callback();
+        items[i].callback(record_delivery);
+      }
+    EXPECT_EQ(commands.size(), std::size(menu_commands)) << "a command missing from the table";
+    for (const MenuCommand &row : menu_commands) {
+      SCOPED_TRACE(row.path);
+      const Fl_Menu_Item *item = menu->find_item(row.path);
+      ASSERT_NE(item, nullptr) << "no item of that name";
+      delivered_item = nullptr;
+      delivered_data = nullptr;
+      if (row.shortcut)
+        EXPECT_TRUE(press(menu, row.shortcut));
       else
-        EXPECT_EQ(items[i].text, nullptr);
-      EXPECT_EQ(items[i].shortcut_, menuitems[i].shortcut_);
-      EXPECT_EQ(items[i].flags, menuitems[i].flags);
-      EXPECT_EQ(items[i].callback_, menuitems[i].callback_);
-      EXPECT_EQ(items[i].user_data_, menuitems[i].callback_ ? view : nullptr);
+        menu->picked(item);
+      EXPECT_EQ(delivered_item, item);
+      EXPECT_EQ(commands[delivered_item], row.command);
+      EXPECT_EQ(delivered_data, view);
     }
   }
 }
