@@ -11,8 +11,12 @@
 #include "text/text_drawing.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Window.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
+#include <algorithm>
+#include <errno.h>
 #include <fstream>
 #include <string.h>
 #include <sys/stat.h>
@@ -285,10 +289,43 @@ TEST_F(HostileFiles, FailedSaveKeepsTextNameAndModifiedMark) {
   }
 }
 
-TEST_F(HostileFiles, PercentInAPathIsShownLiterally) {
-  show_alert("Error reading from file '%s':\n%s.", "/tmp/%s%n%x", "No such file");
-  ASSERT_EQ(script.alerts.size(), 1u);
-  EXPECT_EQ(script.alerts[0], "Error reading from file '/tmp/%s%n%x':\nNo such file.");
+// Every label in group and the groups within it, in order.
+void collect_labels(Fl_Group *group, std::vector<std::string> *labels) {
+  for (int i = 0; i < group->children(); i++) {
+    Fl_Widget *child = group->child(i);
+    if (child->label()) labels->push_back(child->label());
+    if (Fl_Group *inner = child->as_group()) collect_labels(inner, labels);
+  }
+}
+
+// What the toolkit's own alert showed: read off the dialog as soon as it is
+// up, which is then closed as its button would close it.
+std::vector<std::string> dialog_labels;
+void read_and_close_dialog(void *) {
+  Fl_Window *dialog = Fl::modal();
+  if (!dialog) {
+    Fl::repeat_timeout(0.01, read_and_close_dialog);
+    return;
+  }
+  collect_labels(dialog, &dialog_labels);
+  dialog->hide();
+}
+
+// Nothing stands in for the dialogs: the alert goes through show_alert to the
+// toolkit's own dialog, so a path used as a format anywhere on the way shows.
+TEST_F(HostileFiles, PercentInAPathReachesTheToolkitsAlertLiterally) {
+  dialog_hooks.alert = nullptr;
+  std::string path = temp_path("missing 100%% done %d.c");
+  dialog_labels.clear();
+  Fl::add_timeout(0.0, read_and_close_dialog);
+  load_file(path.c_str(), -1);
+  Fl::remove_timeout(read_and_close_dialog);
+  std::string expected = read_error_prefix(path) + strerror(ENOENT) + ".";
+  std::string shown;
+  for (const std::string &label : dialog_labels)
+    shown += "[" + label + "] ";
+  EXPECT_NE(std::find(dialog_labels.begin(), dialog_labels.end(), expected), dialog_labels.end())
+      << "the dialog showed " << shown;
 }
 
 TEST_F(HostileFiles, PercentInASearchStringIsShownLiterally) {
