@@ -10,6 +10,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
+#include <ctype.h>
 #include <fstream>
 #include <ftw.h>
 #include <sstream>
@@ -130,6 +131,13 @@ Selection selection() {
 std::ostream &operator<<(std::ostream &out, const Selection &s) {
   if (!s.selected) return out << "nothing selected";
   return out << "selected " << s.start << ".." << s.end;
+}
+
+std::string case_name(const std::string &description) {
+  std::string name = description;
+  for (char &c : name)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
 }
 
 EditorWindow *open_view() {

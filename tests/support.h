@@ -62,6 +62,18 @@ std::string temp_path(const std::string &name);
 std::string write_temp_file(const std::string &name, const std::string &bytes);
 std::string read_file(const std::string &path);
 
+// The name of a table row's case, for gtest and CTest: its description with
+// every byte that is not an ASCII letter or digit made '_'.
+std::string case_name(const std::string &description);
+
+// Names each case of a value-parameterized test after one field of its row:
+//   INSTANTIATE_TEST_SUITE_P(Cases, Test, ::testing::ValuesIn(rows), NamedBy<&Row::what>());
+template <auto field> struct NamedBy {
+  template <class Row> std::string operator()(const ::testing::TestParamInfo<Row> &info) const {
+    return case_name(info.param.*field);
+  }
+};
+
 // Starts each test on an empty, untitled, unmodified document, the dialogs
 // scripted, no views; closes its views at the end.
 class EditorTest : public ::testing::Test {

@@ -368,7 +368,7 @@ struct Unreadable {
   const char *reason;
 };
 
-std::string missing_file() { return temp_path("missing.c"); }
+std::string missing_file() { return temp_path("missing 100%s%n%d.c"); }
 std::string directory() {
   std::string path = temp_path("folder");
   mkdir(path.c_str(), 0755);
@@ -389,7 +389,7 @@ std::string device() { return "/dev/zero"; }
 std::string read_fails() { return "/proc/self/mem"; } // opens, then every read at 0 fails
 
 const Unreadable unreadable_files[] = {
-    {"missing_file", missing_file, "No such file or directory"},
+    {"missing_file_named_with_percent_signs", missing_file, "No such file or directory"},
     {"directory", directory, "Is a directory"},
     {"nul_byte", nul_file, "It holds NUL bytes, which the editor cannot keep"},
     {"nul_byte_after_the_first_piece", nul_in_second_piece,
@@ -411,6 +411,7 @@ TEST_P(UnreadableTest, OpenShowsTheReadErrorAndLeavesAnEmptyUntitledDocument) {
   EXPECT_EQ(script.alerts, std::vector<std::string>{read_error(path, GetParam().reason)});
   expect_state("", "", 0, "Untitled");
   EXPECT_EQ(loading, 0);
+  EXPECT_EQ(style_text(), fresh_parse(document_text()));
 }
 
 TEST_P(UnreadableTest, InsertShowsTheReadErrorAndLeavesTheTextModified) {
@@ -425,9 +426,7 @@ TEST_P(UnreadableTest, InsertShowsTheReadErrorAndLeavesTheTextModified) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableTest, ::testing::ValuesIn(unreadable_files),
-                         [](const ::testing::TestParamInfo<Unreadable> &info) {
-                           return std::string(info.param.name);
-                         });
+                         NamedBy<&Unreadable::name>());
 
 // Root reads any file whatever its permissions, so the attempt runs in a
 // child process of its own that gives up root while it tries.
@@ -632,9 +631,7 @@ TEST_P(CheckSaveTest, ReturnsWhetherTheCallerMayGoOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CheckSaveTest, ::testing::ValuesIn(save_answers),
-                         [](const ::testing::TestParamInfo<SaveAnswer> &info) {
-                           return std::string(info.param.name);
-                         });
+                         NamedBy<&SaveAnswer::name>());
 
 TEST_F(DocumentTest, CheckSaveOnAnUnmodifiedDocumentAsksNothing) {
   open_file();
@@ -828,8 +825,6 @@ TEST_P(ReadingPathTest, LoadFileNotifiesAsTheToolkitsReaderDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadingPathTest, ::testing::ValuesIn(read_cases()),
-                         [](const ::testing::TestParamInfo<ReadCase> &info) {
-                           return info.param.name;
-                         });
+                         NamedBy<&ReadCase::name>());
 
 } // namespace

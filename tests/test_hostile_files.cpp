@@ -1,5 +1,6 @@
 // Files that try to break the editor, each opened and inserted: odd contents,
-// odd kinds of file, odd paths, and saves that cannot succeed. Whatever the
+// odd paths, and saves that cannot succeed (the files it refuses to read are
+// in test_document.cpp). Whatever the
 // file, the editor must keep running, keep the user's text and tell the truth.
 #include "tests/support.h"
 
@@ -121,80 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadableFile{"binary", binary_bytes(), true},
                       ReadableFile{"line_of_1MB", std::string(1 << 20, 'x') + "\n", false},
                       ReadableFile{"longest_line", std::string(LONG_LINE_BYTES, '"'), false}),
-    [](const ::testing::TestParamInfo<ReadableFile> &info) { return info.param.description; });
+    NamedBy<&ReadableFile::description>());
 
-// Files the editor refuses: the read-error alert naming the path, an
-// untitled document after Open, the text untouched after Insert.
-struct RefusedFile {
-  const char *description;
-  std::string (*make)(); // creates the file, returns its path
-};
-
-std::string make_nul_file() { return write_temp_file("nul.c", std::string("int\0x;\n", 7)); }
-std::string make_directory() {
-  std::string path = temp_path("folder");
-  mkdir(path.c_str(), 0755);
-  return path;
-}
-std::string make_fifo() {
-  std::string path = temp_path("fifo");
-  mkfifo(path.c_str(), 0644);
-  return path;
-}
-std::string make_missing() { return temp_path("missing 100%s%n%d.c"); }
-std::string make_unreadable() {
-  std::string path = write_temp_file("secret.c", "int x;\n");
-  chmod(path.c_str(), 0);
-  return path;
-}
-// A regular file whose reading fails (EIO), even for root.
-std::string make_failing_read() { return "/proc/self/mem"; }
-
-class RefusedFiles : public EditorTest, public ::testing::WithParamInterface<RefusedFile> {
-protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    if (std::string(GetParam().description) == "unreadable" && geteuid() == 0)
-      GTEST_SKIP() << "root reads any file whatever its permissions";
-  }
-};
-
-TEST_P(RefusedFiles, OpenAlertsAndLeavesAnUntitledDocument) {
-  std::string path = GetParam().make();
-  open_view();
-  set_document("old text");
-  open_through_menu(path);
-  ASSERT_EQ(script.alerts.size(), 1u);
-  EXPECT_TRUE(starts_with(script.alerts[0], read_error_prefix(path))) << script.alerts[0];
-  EXPECT_EQ(filename, std::string());
-  EXPECT_EQ(changed, 0);
-  EXPECT_STREQ(title, "Untitled");
-  EXPECT_EQ(style_text(), fresh_parse(document_text()));
-}
-
-TEST_P(RefusedFiles, InsertAlertsAndKeepsTheText) {
-  std::string path = GetParam().make();
-  EditorWindow *view = open_view();
-  set_document("int kept;\n");
-  view->text_editor->insert_position(4);
-  insert_through_menu(view, path);
-  ASSERT_EQ(script.alerts.size(), 1u);
-  EXPECT_TRUE(starts_with(script.alerts[0], read_error_prefix(path))) << script.alerts[0];
-  EXPECT_EQ(document_text(), "int kept;\n");
-  EXPECT_EQ(changed, 1);
-  EXPECT_STREQ(title, "Untitled (modified)");
-}
-
-INSTANTIATE_TEST_SUITE_P(Hostile, RefusedFiles,
-                         ::testing::Values(RefusedFile{"nul_bytes", make_nul_file},
-                                           RefusedFile{"directory", make_directory},
-                                           RefusedFile{"fifo", make_fifo},
-                                           RefusedFile{"missing_with_percent", make_missing},
-                                           RefusedFile{"unreadable", make_unreadable},
-                                           RefusedFile{"failing_read", make_failing_read}),
-                         [](const ::testing::TestParamInfo<RefusedFile> &info) {
-                           return info.param.description;
-                         });
+// The files the editor refuses are one table, with the other read errors, in
+// test_document.cpp.
 
 using HostileFiles = EditorTest;
 

@@ -76,12 +76,7 @@ TEST_P(ReplaceAll, ReplacesEveryOccurrenceAndCountsThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplaceAll, ::testing::ValuesIn(all_cases),
-                         [](const ::testing::TestParamInfo<AllCase> &info) {
-                           std::string name;
-                           for (const char *c = info.param.what; *c; c++)
-                             if (isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           return name;
-                         });
+                         NamedBy<&AllCase::what>());
 
 struct NextCase {
   const char *what;
@@ -132,12 +127,7 @@ TEST_P(ReplaceNext, ReplacesOneAndSelectsTheReplacement) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplaceNext, ::testing::ValuesIn(next_cases),
-                         [](const ::testing::TestParamInfo<NextCase> &info) {
-                           std::string name;
-                           for (const char *c = info.param.what; *c; c++)
-                             if (isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           return name;
-                         });
+                         NamedBy<&NextCase::what>());
 
 using ReplaceTest = EditorTest;
 
@@ -393,12 +383,7 @@ TEST_P(ShownViews, EndAsIfEveryReplacementWasScrolledTo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShownViews, ::testing::ValuesIn(shown_cases),
-                         [](const ::testing::TestParamInfo<ShownCase> &info) {
-                           std::string name;
-                           for (const char *c = info.param.what; *c; c++)
-                             if (isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           return name;
-                         });
+                         NamedBy<&ShownCase::what>());
 
 TEST_F(ReplaceTest, DialogIsBuiltHiddenAndNonModal) {
   EditorWindow *view = open_view();

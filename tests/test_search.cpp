@@ -103,12 +103,7 @@ TEST_P(SearchRule, FindsTheSameWhereverTheGapIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SearchRule, ::testing::ValuesIn(rule_cases),
-                         [](const ::testing::TestParamInfo<RuleCase> &info) {
-                           std::string name;
-                           for (const char *s = info.param.what; *s; s++)
-                             name += isalnum(static_cast<unsigned char>(*s)) ? *s : '_';
-                           return name;
-                         });
+                         NamedBy<&RuleCase::what>());
 
 using SearchAcrossGap = EditorTest;
 

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         Edit{"TypingAtTheEndOfTheText", later_lines + "int", "n a;\nint", 8, 0, "s", 5},
         Edit{"AnEscapedQuoteTypedInAString", "s = \"ab\";\n" + later_lines, "b", 0, 0, "\\\"", 0},
         Edit{"ANewlineTypedInsideADirective", "#define X 1\n" + later_lines, "X", 0, 0, "\n", 0}),
-    [](const ::testing::TestParamInfo<Edit> &info) { return std::string(info.param.description); });
+    NamedBy<&Edit::description>());
 
 // ---------------------------------------------------------------------------
 // Cost in a large text, counted in bytes parsed.
@@ -416,6 +416,4 @@ INSTANTIATE_TEST_SUITE_P(StyleSeeds, StyleSequence,
                                            Sequence{"ThreeViews", 3, 3, false},
                                            Sequence{"ViewsOpenedAndClosed", 4, 2, true},
                                            Sequence{"ViewsOpenedAndClosedAgain", 5, 1, true}),
-                         [](const ::testing::TestParamInfo<Sequence> &info) {
-                           return std::string(info.param.description);
-                         });
+                         NamedBy<&Sequence::description>());

@@ -600,6 +600,6 @@ INSTANTIATE_TEST_SUITE_P(
                       HoldCase{"OpenLongLineFromTheEnd", true, true, Cursor::end},
                       HoldCase{"InsertLinesAtTheEnd", false, false, Cursor::end},
                       HoldCase{"InsertLongLineAtTheEnd", true, false, Cursor::end}),
-    [](const ::testing::TestParamInfo<HoldCase> &info) { return std::string(info.param.name); });
+    NamedBy<&HoldCase::name>());
 
 } // namespace
