@@ -48,6 +48,15 @@ size_t copy_whole_characters(char *out, const char *text, size_t room) {
   return n;
 }
 
+// Modify callback while a file loads, registered after the views' own so that
+// it runs before them: brings every view's cursor into view, which is the only
+// scroll a load asks for. After a deletion a view's cursor may still lie past
+// the end of the text, so only the other notifications do it.
+void follow_load_cb(int, int, int deleted, int, const char *, void *) {
+  if (!deleted)
+    each_view_editor(textbuf, [](ViewEditor *editor) { editor->show_insert_position(); });
+}
+
 // Deletes the whole text the way the toolkit's loader does: one deletion.
 void remove_all_text() {
   textbuf->select(0, textbuf->length());
@@ -92,10 +101,6 @@ void changed_cb(int, int inserted, int deleted, int, const char *, void *view) {
   EditorWindow *w = static_cast<EditorWindow *>(view);
   if ((inserted || deleted) && !loading) changed = 1;
   set_title(w);
-  // The views hear of a change one after another, this callback before the
-  // view's own display: after a deletion its cursor may still lie past the
-  // end of the text, so only an insertion brings the cursor into view.
-  if (loading && !deleted) w->text_editor->show_insert_position();
 }
 
 int check_save() {
@@ -119,6 +124,7 @@ void load_file(const char *path_given, int pos) {
   }
   const bool open_mode = pos == -1;
   loading = 1;
+  textbuf->add_modify_callback(follow_load_cb, nullptr);
   changed = open_mode ? 0 : 1;
   if (open_mode) filename[0] = '\0';
 
@@ -146,6 +152,7 @@ void load_file(const char *path_given, int pos) {
     show_alert(READ_ERROR, path.c_str(), reason);
   else if (open_mode)
     strcpy(filename, path.c_str());
+  textbuf->remove_modify_callback(follow_load_cb, nullptr);
   loading = 0;
   textbuf->call_modify_callbacks();
 }

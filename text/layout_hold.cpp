@@ -60,6 +60,10 @@ bool fits_unscrolled(const Fl_Text_Display *editor, int pos, int advance) {
 
 } // namespace
 
+void each_view_editor(Fl_Text_Buffer *buffer, void (*f)(ViewEditor *editor)) {
+  for_each_view_editor(buffer, f);
+}
+
 void ViewEditor::resize(int x, int y, int w, int h) {
   if (!layout_held) Fl_Text_Editor::resize(x, y, w, h);
 }

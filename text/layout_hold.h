@@ -29,6 +29,10 @@ public:
   bool layout_held = false; // set and cleared by LayoutHold only
 };
 
+// Calls f with the editor of every view on buffer: every ViewEditor that
+// displays it.
+void each_view_editor(Fl_Text_Buffer *buffer, void (*f)(ViewEditor *editor));
+
 class LayoutHold {
 public:
   // For a load into buffer: holds every view editor on buffer that is neither
