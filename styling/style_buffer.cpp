@@ -15,10 +15,6 @@
 Fl_Text_Buffer *stylebuf;
 long long style_parsed_bytes;
 
-namespace {
-Fl_Text_Buffer *styled; // the text stylebuf styles; set by style_init
-} // namespace
-
 // One row per style letter, 'A' first.
 const Fl_Text_Display::Style_Table_Entry styletable[STYLE_COUNT] = {
     // color         font               size attr
@@ -38,6 +34,7 @@ namespace {
 // editor watched last always hears of a change first: its call mirrors and
 // parses the change and records the range it parsed; the call for every other
 // editor only redisplays that range.
+Fl_Text_Buffer *styled;                 // the text stylebuf styles; set by style_init
 std::vector<Fl_Text_Editor *> watchers; // editors registered by style_watch, oldest first
 int parsed_start, parsed_end;           // the range the latest change parsed again
 
