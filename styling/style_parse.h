@@ -8,9 +8,10 @@
 // or windows.
 #pragma once
 
-// Styles the length bytes of text (followed by a NUL, which may be read) into
-// style. style[0] on entry is the carried-in state, 'A' to 'G'. Writes exactly
-// length letters; a length of 0 or less writes nothing.
+// Styles the length bytes of text into style, reading nothing past them (no
+// NUL needs to follow: a style buffer is parsed where it lies). style[0] on
+// entry is the carried-in state, 'A' to 'G'. Writes exactly length letters; a
+// length of 0 or less writes nothing.
 void style_parse(const char *text, char *style, int length);
 
 // strcmp of the two words that a and b point at (each a const char **).

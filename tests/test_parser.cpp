@@ -397,7 +397,9 @@ struct FencedPage {
   char *end() { return base + size; }
 };
 
-TEST(Parser, ReadsNothingPastTheTextsNulNorWritesPastTheStyles) {
+// A style buffer parses the text where it lies, right up to the end of its
+// memory, with no NUL after it.
+TEST(Parser, ReadsNothingPastTheRangeNorWritesPastTheStyles) {
   FencedPage text_page, style_page;
   ASSERT_NE(text_page.base, MAP_FAILED);
   ASSERT_NE(style_page.base, MAP_FAILED);
@@ -416,17 +418,16 @@ TEST(Parser, ReadsNothingPastTheTextsNulNorWritesPastTheStyles) {
   };
   for (const Case &c : ends) {
     SCOPED_TRACE(c.what);
-    char *text = text_page.end() - c.text.size() - 1;
-    memcpy(text, c.text.c_str(), c.text.size() + 1);
+    char *text = text_page.end() - c.text.size();
+    memcpy(text, c.text.data(), c.text.size());
     char *style = style_page.end() - c.text.size();
     style[0] = c.start;
     style_parse(text, style, static_cast<int>(c.text.size()));
     EXPECT_EQ(std::string(style, c.text.size()), c.expected);
   }
   // An empty range touches nothing but its first style byte.
-  text_page.end()[-1] = '\0';
   style_page.end()[-1] = 'A';
-  style_parse(text_page.end() - 1, style_page.end() - 1, 0);
+  style_parse(text_page.end(), style_page.end() - 1, 0);
   EXPECT_EQ(style_page.end()[-1], 'A');
 }
 

@@ -1,7 +1,9 @@
 // The parser on any bytes and any carried-in letter: every letter written is
 // 'A' to 'G', nothing is written past the length, nothing is read past the
-// range and its NUL, and parsing line by line gives the letters of one parse
-// of the whole range.
+// range, parsing line by line gives the letters of one parse of the whole
+// range, and so does the parse in chunks, with the text and the letters split
+// in two runs anywhere.
+#include "styling/parallel_parse.h"
 #include "styling/style_parse.h"
 
 #include <stdint.h>
@@ -38,27 +40,54 @@ char *parse_guarded(const char *text, int length, char start) {
 // comment and a directive end there, a block comment and a string go on.
 char state_after_newline(char letter) { return letter == 'B' || letter == 'E' ? 'A' : letter; }
 
+// Bytes in memory of exactly their own size, so that any access beyond is caught.
+char *exact_copy(const char *bytes, int n) {
+  char *copy = static_cast<char *>(malloc(n > 0 ? n : 1));
+  if (n > 0) memcpy(copy, bytes, n);
+  return copy;
+}
+
+// The parse in chunks of text, split for the text and for the letters where the
+// first byte asks, into as many chunks as it asks; must equal whole.
+void check_chunks(const char *text, int length, char start, unsigned char shape,
+                  const char *whole) {
+  const int chunks = 1 + shape % 8;
+  const int text_split = length * (shape / 8 % 4) / 3;
+  const int style_split = length * (shape / 32 % 8) / 7;
+  char *text_first = exact_copy(text, text_split);
+  char *text_second = exact_copy(text + text_split, length - text_split);
+  char *style_first = exact_copy("", style_split);
+  char *style_second = exact_copy("", length - style_split);
+  parse_in_chunks({text_first, text_second, text_split}, {style_first, style_second, style_split},
+                  0, length, start, chunks);
+  for (int i = 0; i < length; i++) {
+    char letter = i < style_split ? style_first[i] : style_second[i - style_split];
+    if (letter != whole[i]) fail("the parse in chunks differs from the whole parse", i);
+  }
+  free(text_first);
+  free(text_second);
+  free(style_first);
+  free(style_second);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 1 || size > 1 << 16) return 0;
   const char start = static_cast<char>('A' + data[0] % 7);
   const int length = static_cast<int>(size - 1);
-  // Exactly the range and its NUL, so that any read beyond them is caught.
-  char *text = static_cast<char *>(malloc(length + 1));
-  memcpy(text, data + 1, length);
-  text[length] = '\0';
+  // Exactly the range, so that any read beyond it is caught.
+  char *text = exact_copy(reinterpret_cast<const char *>(data + 1), length);
 
   char *whole = parse_guarded(text, length, start);
+  check_chunks(text, length, start, static_cast<unsigned char>(data[0] / 7 + length * 37), whole);
 
   char carried = start;
   for (int line = 0; line < length;) {
     const char *newline = static_cast<const char *>(memchr(text + line, '\n', length - line));
     int end = newline ? static_cast<int>(newline - text) + 1 : length;
-    // Each line on its own copy, NUL-terminated as the style buffer hands it over.
-    char *piece = static_cast<char *>(malloc(end - line + 1));
-    memcpy(piece, text + line, end - line);
-    piece[end - line] = '\0';
+    // Each line on its own copy.
+    char *piece = exact_copy(text + line, end - line);
     char *part = parse_guarded(piece, end - line, carried);
     if (memcmp(part, whole + line, end - line) != 0) {
       for (int i = line; i < end; i++)
