@@ -13,6 +13,7 @@
 #include "app/editor_window.h"
 #include "app/views.h"
 #include "styling/style_buffer.h"
+#include "text/layout_hold.h"
 #include "text/text_drawing.h"
 #include "text/x_display.h"
 #include "text/x_selection.h"
@@ -28,9 +29,14 @@ int main(int argc, char **argv) {
   text_drawing_install();
   textbuf = new Fl_Text_Buffer;
   style_init(textbuf);
+  // The window need not wait for the editor's first layout, which reads the
+  // font configuration: the X server maps it meanwhile.
+  layouts_wait_for_show = true;
   EditorWindow *view = new_view();
+  layouts_wait_for_show = false;
   // A count of 1: the toolkit parses none of its own options.
   view->show(1, argv);
+  layout_when_shown(static_cast<ViewEditor *>(view->text_editor));
   if (argc > 1) load_file(argv[1], -1);
   return Fl::run();
 }

@@ -1,6 +1,9 @@
 // Parser throughput on the 10 MB generated file, beside a one-pass loop that
-// reads each byte and writes one letter per byte.
+// reads each byte and writes one letter per byte; and the parse in chunks of
+// the 100 MB file, split in two runs as a text buffer holds it, beside one
+// serial parse of it.
 #include "bench/support.h"
+#include "styling/parallel_parse.h"
 #include "styling/style_parse.h"
 
 #include <benchmark/benchmark.h>
@@ -47,6 +50,50 @@ void BM_ParseBaseline(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(BM_ParseBaseline)->Unit(benchmark::kMillisecond);
+
+const std::string &source_100mb() {
+  static const std::string text = read_whole_file(bench_file("c", 100 * MEGABYTE));
+  return text;
+}
+
+// The 100 MB file through one style_parse call.
+void BM_Parse100(benchmark::State &state) {
+  const std::string &text = source_100mb();
+  std::string style(text.size() + 1, 'A');
+  for (auto _ : state) {
+    style[0] = 'A';
+    style_parse(text.c_str(), &style[0], static_cast<int>(text.size()));
+    benchmark::DoNotOptimize(style.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_Parse100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same letters in as many chunks as the argument, 0 meaning as many as
+// parse_chunks gives on this machine; the text's runs split a line at a third.
+void BM_ParseInChunks(benchmark::State &state) {
+  const std::string &text = source_100mb();
+  const int n = static_cast<int>(text.size());
+  const int chunks = state.range(0) ? static_cast<int>(state.range(0)) : parse_chunks(n);
+  const int split = static_cast<int>(text.find('\n', n / 3)) - 10;
+  std::string style(text.size(), 'A');
+  for (auto _ : state) {
+    parse_in_chunks({text.data(), text.data() + split, split}, {&style[0], &style[0], 0}, 0, n, 'A',
+                    chunks);
+    benchmark::DoNotOptimize(style.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["chunks"] = chunks;
+  state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_ParseInChunks)
+    ->ArgName("chunks")
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

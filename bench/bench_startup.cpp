@@ -1,6 +1,6 @@
-// Start-up: from launching the ced binary to its first view mapped, and to a
-// 10 MB file drawn in it; beside a minimal program of the same toolkit that
-// shows one empty window. Each launch is watched on the X server itself.
+// Start-up: from launching the ced binary to its first view mapped, to that
+// empty view drawn, and to a 10 MB file drawn in it; beside a minimal program of the same toolkit
+// that shows one empty window. Each launch is watched on the X server itself.
 #include "bench/support.h"
 
 #include <X11/Xlib.h>
@@ -47,10 +47,10 @@ Window wait_for_map(pid_t pid, Clock::time_point start) {
   return 0;
 }
 
-// True when the first text line of the view is drawn: a white background with
-// dark glyphs on it, past the first columns where the cursor stands. An
-// undrawn window has no white in it.
-bool text_drawn(Window window) {
+// True when the first text line of the view is drawn: a white background with,
+// when glyphs is set, dark glyphs on it, past the first columns where the
+// cursor stands. An undrawn window has no white in it.
+bool text_drawn(Window window, bool glyphs) {
   XImage *image = XGetImage(display, window, 24, 34, 400, 14, AllPlanes, ZPixmap);
   if (!image) return false;
   int white = 0, dark = 0;
@@ -63,13 +63,16 @@ bool text_drawn(Window window) {
     }
   const int area = image->width * image->height;
   XDestroyImage(image);
-  return white > area / 2 && dark > 20;
+  return white > area / 2 && (!glyphs || dark > 20);
 }
 
-// Launches argv and returns the seconds until its window is mapped, or, with
-// wait_for_text, until the text is drawn in it; negative on a timeout. The
-// program is killed afterwards.
-double launch(const char *const *argv, bool wait_for_text) {
+// What a launch waits for.
+enum Until { MAPPED, VIEW_DRAWN, TEXT_DRAWN };
+
+// Launches argv and returns the seconds until its window is mapped, or until
+// its view or the text in it is drawn; negative on a timeout. The program is
+// killed afterwards.
+double launch(const char *const *argv, Until until) {
   XSync(display, True); // drop the events of earlier launches
   Clock::time_point start = Clock::now();
   pid_t pid;
@@ -77,8 +80,8 @@ double launch(const char *const *argv, bool wait_for_text) {
     return -1;
   Window window = wait_for_map(pid, start);
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  if (window && wait_for_text) {
-    while (!text_drawn(window) && seconds < TIMEOUT_SECONDS && alive(pid)) {
+  if (window && until != MAPPED) {
+    while (!text_drawn(window, until == TEXT_DRAWN) && seconds < TIMEOUT_SECONDS && alive(pid)) {
       // Look at the newest top-level window the program has mapped.
       while (XPending(display)) {
         XEvent event;
@@ -99,9 +102,9 @@ double launch(const char *const *argv, bool wait_for_text) {
   return ran && window && seconds < TIMEOUT_SECONDS ? seconds : -1;
 }
 
-void run_launches(benchmark::State &state, const char *const *argv, bool wait_for_text) {
+void run_launches(benchmark::State &state, const char *const *argv, Until until) {
   for (auto _ : state) {
-    double seconds = launch(argv, wait_for_text);
+    double seconds = launch(argv, until);
     if (seconds < 0) {
       state.SkipWithError(failure);
       break;
@@ -114,22 +117,28 @@ std::string file_10mb;
 
 void BM_StartupFirstView(benchmark::State &state) {
   const char *argv[] = {CED_BINARY, nullptr};
-  run_launches(state, argv, false);
+  run_launches(state, argv, MAPPED);
+}
+
+void BM_StartupFirstViewDrawn(benchmark::State &state) {
+  const char *argv[] = {CED_BINARY, nullptr};
+  run_launches(state, argv, VIEW_DRAWN);
 }
 
 void BM_StartupFileShown(benchmark::State &state) {
   const char *argv[] = {CED_BINARY, file_10mb.c_str(), nullptr};
-  run_launches(state, argv, true);
+  run_launches(state, argv, TEXT_DRAWN);
 }
 
 void BM_StartupBaseline(benchmark::State &state) {
   const char *argv[] = {MINIMAL_BINARY, nullptr};
-  run_launches(state, argv, false);
+  run_launches(state, argv, MAPPED);
 }
 
 } // namespace
 
 BENCHMARK(BM_StartupFirstView)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupFirstViewDrawn)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupFileShown)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupBaseline)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,9 @@
 #include <FL/Fl_Scrollbar.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
+
+bool layouts_wait_for_show;
 
 namespace {
 
@@ -62,6 +65,17 @@ bool fits_unscrolled(const Fl_Text_Display *editor, int pos, int advance) {
 
 void each_view_editor(Fl_Text_Buffer *buffer, void (*f)(ViewEditor *editor)) {
   for_each_view_editor(buffer, f);
+}
+
+ViewEditor::ViewEditor(int x, int y, int w, int h)
+    : Fl_Text_Editor(x, y, w, h), layout_held(layouts_wait_for_show) {}
+
+void layout_when_shown(ViewEditor *editor) {
+  XFlush(fl_display);
+  if (!editor->layout_held) return;
+  editor->layout_held = false;
+  editor->resize(editor->x(), editor->y(), editor->w(), editor->h());
+  editor->redraw();
 }
 
 void ViewEditor::resize(int x, int y, int w, int h) {

@@ -24,14 +24,24 @@ class Fl_Text_Buffer;
 // can hold its layout back.
 class ViewEditor : public Fl_Text_Editor {
 public:
-  ViewEditor(int x, int y, int w, int h) : Fl_Text_Editor(x, y, w, h) {}
+  ViewEditor(int x, int y, int w, int h);
   void resize(int x, int y, int w, int h) override;
-  bool layout_held = false; // set and cleared by LayoutHold only
+  bool layout_held; // set and cleared by LayoutHold and the start-up below only
 };
 
 // Calls f with the editor of every view on buffer: every ViewEditor that
 // displays it.
 void each_view_editor(Fl_Text_Buffer *buffer, void (*f)(ViewEditor *editor));
+
+// Start-up. An editor's first layout opens its fonts, and the first font makes
+// the toolkit's font library read the system's whole font configuration: a
+// third of the time to the first view. The window need not wait for that,
+// only its first draw does. While layouts_wait_for_show is set, every editor
+// made starts with its layout held; layout_when_shown, called once the
+// editor's window is shown, sends the request that maps it to the X server at
+// once and then lays the editor out, while the server maps the window.
+extern bool layouts_wait_for_show;
+void layout_when_shown(ViewEditor *editor);
 
 class LayoutHold {
 public:
