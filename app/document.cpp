@@ -4,6 +4,7 @@
 #include "app/editor_window.h"
 #include "app/file_read.h"
 #include "app/file_write.h"
+#include "styling/style_buffer.h"
 #include "text/buffer_access.h"
 #include "text/layout_hold.h"
 
@@ -137,6 +138,7 @@ void load_file(const char *path_given, int pos) {
     int previous = buffer_reserve_growth(textbuf, static_cast<int>(file.size) + 1024);
     // Nothing is drawn while a file is read: lay the views out once, at the end.
     LayoutHold hold(textbuf);
+    StyleHold style_hold; // the text is parsed once, when the pieces are in
     if (file.ascii) {
       // The same changes as the toolkit's loadfile: one deletion, then the pieces.
       if (open_mode) remove_all_text();

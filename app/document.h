@@ -6,7 +6,7 @@
 // unsaved text is dropped, and runs the File commands, which read and write
 // through app/file_read and app/file_write and report every failure the one
 // way: an alert naming the file and giving the reason. It knows nothing of how
-// the text is styled.
+// the text is styled; it only holds the style upkeep while a file comes in.
 #pragma once
 
 #include <limits.h>

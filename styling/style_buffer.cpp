@@ -1,5 +1,6 @@
 #include "styling/style_buffer.h"
 
+#include "styling/parallel_parse.h"
 #include "styling/style_parse.h"
 #include "text/buffer_access.h"
 #include "text/line_search.h"
@@ -37,6 +38,12 @@ namespace {
 Fl_Text_Buffer *styled;                 // the text stylebuf styles; set by style_init
 std::vector<Fl_Text_Editor *> watchers; // editors registered by style_watch, oldest first
 int parsed_start, parsed_end;           // the range the latest change parsed again
+
+// The hold: how many style_hold calls are not yet released, and the span that
+// the changes made meanwhile touched, in the text as it is now.
+int holds;
+bool held_changes; // whether any change came while held
+int held_start, held_end;
 
 constexpr int FIRST_CHUNK = 4096;      // bytes parsed first past the changed lines
 constexpr int LARGEST_CHUNK = 1 << 20; // the chunks double up to this
@@ -100,6 +107,35 @@ void mirror(int pos, int inserted, int deleted) {
   if (grows) buffer_restore_growth(stylebuf, previous);
 }
 
+// Takes a change made while held into the span noted: the span moves as the
+// change moves the text after pos, and grows to hold the change.
+void note_held_change(int pos, int inserted, int deleted) {
+  if (!held_changes) {
+    held_changes = true;
+    held_start = pos;
+    held_end = pos + inserted;
+    return;
+  }
+  auto moved = [&](int at) {
+    return at <= pos ? at : at >= pos + deleted ? at - deleted + inserted : pos;
+  };
+  held_start = std::min(moved(held_start), pos);
+  held_end = std::max(moved(held_end), pos + inserted);
+}
+
+// While held: makes stylebuf as many 'A's as the text has bytes, all of them
+// noted as changed.
+void unparsed_letters() {
+  const int n = styled->length();
+  if (placeholders.size() < static_cast<size_t>(n) + 1) placeholders.assign(n + 1, 'A');
+  placeholders[n] = '\0';
+  stylebuf->text(placeholders.data());
+  placeholders[n] = 'A';
+  held_changes = true;
+  held_start = 0;
+  held_end = n;
+}
+
 // Parses the lines a mirrored change touched, then the lines after them until
 // a newline hands on the same state as before; writes the letters back and
 // returns the end of the range parsed (which starts at the line of pos).
@@ -113,6 +149,22 @@ int restyle(int pos, int inserted) {
   // change; past them every newline did.
   int compare_from = pos + inserted;
   int chunk = FIRST_CHUNK;
+  // A long range (a file read in, a long paste) is parsed where it lies, on
+  // all cores. Of its newlines only the last one held a letter before.
+  int chunks = parse_chunks(to - from);
+  if (chunks > 1) {
+    const char before = stylebuf->byte_at(to - 1);
+    BufferPieces text = buffer_pieces(styled);
+    WritablePieces style = buffer_writable_pieces(stylebuf);
+    parse_in_chunks({text.first, text.second, text.first_length},
+                    {style.first, style.second, style.first_length}, from, to, carried, chunks);
+    style_parsed_bytes += to - from;
+    const char now = stylebuf->byte_at(to - 1);
+    if (to == length || handed_on(now) == handed_on(before)) return to;
+    carried = handed_on(now);
+    from = compare_from = to;
+    to = after_line(std::min(length - 1, from + chunk - 1));
+  }
   for (;;) {
     parse_range(from, to, carried);
     const char *text = text_copy.data();
@@ -166,6 +218,10 @@ void style_update(int pos, int inserted, int deleted, int, const char *, void *e
     // A change made while no editor watched (possible only before the first
     // view or in tests) would leave the letters out of step: start afresh.
     if (stylebuf->length() - deleted + inserted != styled->length()) {
+      if (holds > 0) {
+        unparsed_letters();
+        return;
+      }
       style_init(styled);
       parsed_start = 0;
       parsed_end = styled->length();
@@ -174,14 +230,45 @@ void style_update(int pos, int inserted, int deleted, int, const char *, void *e
       // The toolkit orders the ends; a deletion at the very start must not
       // select before the text.
       stylebuf->select(pos, std::max(0, pos + inserted - deleted));
+      if (holds > 0) {
+        note_held_change(pos, inserted, deleted);
+        parsed_start = parsed_end = 0;
+        return;
+      }
       parsed_end = restyle(pos, inserted);
       parsed_start = line_start_at(styled, pos);
       trim_scratch();
     }
   }
+  if (holds > 0) return;
   if (parsed_end > parsed_start)
     static_cast<Fl_Text_Editor *>(editor)->redisplay_range(parsed_start, parsed_end);
 }
+
+void style_hold() { holds++; }
+
+void style_release() {
+  if (holds == 0 || --holds > 0 || !held_changes) return;
+  held_changes = false;
+  int start = 0, end = styled->length();
+  // A change made while no editor watched left the letters out of step.
+  if (stylebuf->length() != styled->length()) {
+    style_init(styled);
+  } else {
+    end = restyle(held_start, held_end - held_start);
+    start = line_start_at(styled, held_start);
+    trim_scratch();
+  }
+  parsed_start = start;
+  parsed_end = end;
+  if (end > start)
+    for (Fl_Text_Editor *editor : watchers)
+      editor->redisplay_range(start, end);
+}
+
+StyleHold::StyleHold() { style_hold(); }
+
+StyleHold::~StyleHold() { style_release(); }
 
 void style_unfinished_cb(int, void *) {}
 

@@ -28,6 +28,28 @@ void style_init(Fl_Text_Buffer *text);
 void style_update(int pos, int inserted, int deleted, int restyled, const char *deleted_text,
                   void *editor);
 
+// A hold on the style upkeep, for a long series of changes that nobody sees in
+// between (a file read in pieces, Replace All, an undo of many steps). Holds
+// nest. While one is held, style_update keeps stylebuf as long as the text
+// ('A' for every byte inserted, deleted letters removed) and notes only the
+// span that the changes touched, kept true as later changes shift it; it
+// parses nothing and redraws nothing. The last release parses that span once,
+// from the start of its first line and on past its end until a newline hands
+// on what it did before, on all cores when the span is long, and has every
+// watching editor redraw what it parsed: stylebuf then equals a fresh parse of
+// the whole text, as after the same changes made unheld. The modify callbacks
+// hear of every change as they would without a hold.
+void style_hold();
+void style_release();
+
+// A hold for the length of a scope:   StyleHold hold;
+struct StyleHold {
+  StyleHold();
+  ~StyleHold();
+  StyleHold(const StyleHold &) = delete;
+  StyleHold &operator=(const StyleHold &) = delete;
+};
+
 // Unfinished-style callback of every view: all text is always parsed, so it does nothing.
 void style_unfinished_cb(int, void *);
 

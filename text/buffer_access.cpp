@@ -12,6 +12,13 @@ BufferPieces buffer_pieces(const Fl_Text_Buffer *buffer) {
   return {text, start, text + end, buffer->length() - start};
 }
 
+WritablePieces buffer_writable_pieces(Fl_Text_Buffer *buffer) {
+  char *text = buffer->*BufferMembers::text;
+  int start = buffer->*BufferMembers::gap_start;
+  int end = buffer->*BufferMembers::gap_end;
+  return {text, start, text + end, buffer->length() - start};
+}
+
 int buffer_reserve_growth(Fl_Text_Buffer *buffer, int bytes) {
   int previous = buffer->*BufferMembers::preferred_gap;
   if (bytes > previous) buffer->*BufferMembers::preferred_gap = bytes;

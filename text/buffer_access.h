@@ -1,9 +1,9 @@
 // Direct access to a text buffer's bytes, which the toolkit keeps on the two
 // sides of a gap, and to the growth of that gap. Lets the search, the save, the
 // loader and the style upkeep work on the text without copying it whole. Only
-// buffer_overwrite changes bytes, and it notifies nobody: it is meant for the
-// style letters, which no modify callback watches. Knows nothing of views or
-// styles.
+// buffer_overwrite and the writable pieces change bytes, and they notify
+// nobody: they are meant for the style letters, which no modify callback
+// watches. Knows nothing of views or styles.
 #pragma once
 
 class Fl_Text_Buffer;
@@ -16,6 +16,16 @@ struct BufferPieces {
   int second_length;
 };
 BufferPieces buffer_pieces(const Fl_Text_Buffer *buffer);
+
+// The same two runs, writable: for the style letters, written in place with no
+// notification, as buffer_overwrite does. Valid until the buffer next changes.
+struct WritablePieces {
+  char *first;
+  int first_length;
+  char *second;
+  int second_length;
+};
+WritablePieces buffer_writable_pieces(Fl_Text_Buffer *buffer);
 
 // Makes the buffer's next growth leave room for at least bytes more, so that a
 // long series of insertions (a file read in pieces) copies the text only once.

@@ -1,0 +1,239 @@
+// The hold on the style upkeep: while held, changes keep stylebuf as long as
+// the text and parse nothing; the last of nested releases parses once and
+// leaves a fresh parse, redrawn in every view; the modify callbacks hear what
+// they hear without a hold; a file read in is parsed once.
+#include "tests/support.h"
+
+#include "app/document.h"
+#include "app/editor_window.h"
+#include "styling/parallel_parse.h"
+#include "styling/style_buffer.h"
+#include "text/line_search.h"
+
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The toolkit keeps a display's pending redraw range protected.
+struct Damage : Fl_Text_Display {
+  static constexpr int Fl_Text_Display::*start = &Damage::damage_range1_start;
+  static constexpr int Fl_Text_Display::*end = &Damage::damage_range1_end;
+};
+
+void forget_damage() {
+  for (EditorWindow *view : open_views()) {
+    Fl_Text_Display *display = view->text_editor;
+    display->*Damage::start = display->*Damage::end = -1;
+  }
+}
+
+bool redrawn(EditorWindow *view, int start, int end) {
+  Fl_Text_Display *display = view->text_editor;
+  return display->*Damage::start != -1 && display->*Damage::start <= start &&
+         display->*Damage::end >= end;
+}
+
+void expect_fresh(const char *when) {
+  SCOPED_TRACE(when);
+  ASSERT_EQ(stylebuf->length(), textbuf->length());
+  ASSERT_EQ(style_text(), fresh_parse(document_text()));
+}
+
+// Bits of C heavy in what changes the state a line hands on to the next.
+const char *const pieces[] = {
+    "\"",
+    "\\\"",
+    "//",
+    "/*",
+    "*/",
+    "\n",
+    "\n#",
+    "{",
+    "int ",
+    "return",
+    "x",
+    "ab\n",
+    "/* a\n * block\n",
+    "char *s = \"open\n",
+    "#define X \"y\"\n",
+    "  // done\n}\n",
+};
+
+// A text of many lines with comments and strings, from seed.
+std::string c_text(unsigned seed, int lines) {
+  std::mt19937 random(seed);
+  std::string text;
+  for (int i = 0; i < lines; i++) {
+    text += pieces[random() % (sizeof pieces / sizeof *pieces)];
+    text += " value_" + std::to_string(i) + ";\n";
+  }
+  return text;
+}
+
+// Makes count random insertions, deletions and replacements from seed;
+// returns the lowest position any of them touched.
+int random_changes(unsigned seed, int count) {
+  int lowest = textbuf->length();
+  std::mt19937 random(seed);
+  auto below = [&](int n) { return n <= 0 ? 0 : static_cast<int>(random() % n); };
+  for (int i = 0; i < count; i++) {
+    int length = textbuf->length();
+    int pos = below(length + 1);
+    const char *piece = pieces[below(sizeof pieces / sizeof *pieces)];
+    lowest = std::min(lowest, pos);
+    switch (below(3)) {
+    case 0:
+      textbuf->insert(pos, piece);
+      break;
+    case 1:
+      textbuf->remove(pos, std::min(length, pos + below(40)));
+      break;
+    default:
+      textbuf->replace(pos, std::min(length, pos + below(8)), piece);
+      break;
+    }
+  }
+  return lowest;
+}
+
+struct HoldCase {
+  const char *name;
+  unsigned seed;
+  int views;
+};
+
+class HeldChanges : public EditorTest, public ::testing::WithParamInterface<HoldCase> {};
+
+TEST_P(HeldChanges, ParseNothingUntilTheReleaseLeavesAFreshParseRedrawnInEveryView) {
+  const HoldCase &c = GetParam();
+  set_document(c_text(c.seed, 400));
+  for (int v = 0; v < c.views; v++)
+    open_view();
+  style_hold();
+  long long parsed = style_parsed_bytes;
+  int lowest = textbuf->length();
+  for (int i = 0; i < 300; i++) {
+    lowest = std::min(lowest, random_changes(c.seed * 1000 + i, 1));
+    ASSERT_EQ(stylebuf->length(), textbuf->length()) << "change " << i;
+  }
+  EXPECT_EQ(style_parsed_bytes, parsed) << "a held change parsed";
+  forget_damage();
+  style_release();
+  expect_fresh("after the release");
+  // Every view redraws from the line of the lowest change on.
+  const int start = line_start_at(textbuf, lowest);
+  for (EditorWindow *view : open_views())
+    EXPECT_TRUE(redrawn(view, start, lowest)) << "a view was not redrawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, HeldChanges,
+                         ::testing::Values(HoldCase{"OneView", 1, 1}, HoldCase{"TwoViews", 2, 2},
+                                           HoldCase{"ThreeViews", 3, 3}),
+                         [](const ::testing::TestParamInfo<HoldCase> &info) {
+                           return std::string(info.param.name);
+                         });
+
+// Holds nest: only the last release parses; a change in one line far into the
+// text parses about that line, not the text.
+TEST_F(EditorTest, NestedHoldsParseOnceAtTheLastRelease) {
+  set_document(c_text(9, 2000));
+  EditorWindow *view = open_view();
+  const int pos = textbuf->length() / 2;
+  long long parsed = style_parsed_bytes;
+  {
+    StyleHold outer;
+    {
+      StyleHold inner;
+      textbuf->insert(pos, "/* x */ int y = 1;");
+      textbuf->remove(pos, pos + 2);
+    }
+    EXPECT_EQ(style_parsed_bytes, parsed) << "an inner release parsed";
+    forget_damage();
+  }
+  expect_fresh("after the last release");
+  EXPECT_LT(style_parsed_bytes - parsed, 2000) << "the release parsed far past the change";
+  EXPECT_TRUE(redrawn(view, line_start_at(textbuf, pos), pos + 16));
+  // Released with nothing changed: nothing parsed.
+  parsed = style_parsed_bytes;
+  { StyleHold idle; }
+  EXPECT_EQ(style_parsed_bytes, parsed);
+}
+
+// An opened comment held: the release parses on past the changes until the
+// state handed on agrees again, as an unheld change does.
+TEST_F(EditorTest, AHeldCommentRunsOnPastTheChangesAtTheRelease) {
+  set_document("int a;\n" + c_text(4, 300) + "/* closes here */ int b;\n" + c_text(5, 300));
+  open_view();
+  {
+    StyleHold hold;
+    textbuf->insert(0, "/* opens");
+    textbuf->insert(3, "\n");
+  }
+  expect_fresh("after the release");
+}
+
+// What every modify callback hears, in order.
+struct Heard {
+  int pos, inserted, deleted;
+  std::string deleted_text;
+  bool operator==(const Heard &o) const {
+    return pos == o.pos && inserted == o.inserted && deleted == o.deleted &&
+           deleted_text == o.deleted_text;
+  }
+};
+std::vector<Heard> heard;
+void record_cb(int pos, int inserted, int deleted, int, const char *deleted_text, void *) {
+  heard.push_back({pos, inserted, deleted, deleted_text ? deleted_text : ""});
+}
+
+TEST_F(EditorTest, TheModifyCallbacksHearTheSameWithAHold) {
+  open_view();
+  open_view();
+  std::vector<Heard> unheld;
+  std::string letters;
+  for (bool hold : {false, true}) {
+    set_document(c_text(6, 200));
+    heard.clear();
+    textbuf->add_modify_callback(record_cb, nullptr);
+    if (hold) style_hold();
+    random_changes(77, 150);
+    textbuf->select(3, 9);
+    textbuf->call_modify_callbacks();
+    if (hold) style_release();
+    textbuf->remove_modify_callback(record_cb, nullptr);
+    if (!hold) {
+      unheld = heard;
+      letters = style_text();
+    }
+  }
+  EXPECT_EQ(heard.size(), unheld.size());
+  EXPECT_TRUE(heard == unheld) << "the callbacks heard other changes under a hold";
+  EXPECT_EQ(style_text(), letters);
+}
+
+// Opening a file parses it once, in chunks when it is long; inserting one
+// parses it and what its comments reach.
+TEST_F(EditorTest, AFileReadInIsParsedOnce) {
+  std::string text;
+  for (unsigned seed = 1; static_cast<int>(text.size()) < 2 * PARALLEL_PARSE_MIN; seed++)
+    text += c_text(seed, 500);
+  const std::string path = write_temp_file("big.c", text);
+  open_view();
+  long long parsed = style_parsed_bytes;
+  load_file(path.c_str(), -1);
+  EXPECT_EQ(document_text(), text);
+  expect_fresh("after the open");
+  EXPECT_EQ(style_parsed_bytes - parsed, static_cast<long long>(text.size()));
+
+  const std::string comment = write_temp_file("open.c", "x /* never closed\nint y;\n");
+  script.choices.clear();
+  load_file(comment.c_str(), static_cast<int>(text.size() / 3));
+  expect_fresh("after inserting an open comment");
+}
+
+} // namespace
