@@ -38,8 +38,10 @@ int check_save();
 // than filename can hold is refused the same way before anything changes.
 void load_file(const char *path, int pos);
 
-// Writes the whole text to path; on success the document is named path and
-// no longer modified. Failures reach the user as the write-error alert.
+// Writes the whole text to path without ever leaving the file damaged
+// (app/file_write); on success the document is named path and no longer
+// modified. Failures reach the user as the write-error alert, which names the
+// file holding the whole new text when an overwrite in place failed midway.
 void save_file(const char *path);
 
 // Composes title from filename and changed and makes it the window's label.

@@ -1,0 +1,442 @@
+// Saving never damages the file on disk: every step of a save made to fail in
+// turn, links and modes kept, folders and files that cannot be written, and a
+// real full disk. After any failure the file is as it was, no fresh file is
+// left beside it, and the document keeps its text, name and modified mark.
+#include "tests/support.h"
+
+#include "app/document.h"
+#include "app/file_write.h"
+
+#include <FL/Fl_Text_Buffer.H>
+#include <dirent.h>
+#include <errno.h>
+#include <string.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+std::string write_error(const std::string &path, const std::string &reason) {
+  return "Error writing to file '" + path + "':\n" + reason + ".";
+}
+
+// The names in folder, sorted, without "." and "..".
+std::vector<std::string> entries(const std::string &folder) {
+  std::vector<std::string> names;
+  if (DIR *dir = opendir(folder.c_str())) {
+    while (dirent *e = readdir(dir))
+      if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) names.push_back(e->d_name);
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct stat stat_of(const std::string &path) {
+  struct stat st = {};
+  stat(path.c_str(), &st);
+  return st;
+}
+
+// Text of several write pieces, so that a save makes several writes.
+std::string long_text(const std::string &seed) {
+  std::string text;
+  while (text.size() < 3 * FILE_PIECE + 100)
+    text += seed + std::to_string(text.size()) + ";\n";
+  return text;
+}
+
+std::string put(const std::string &path, const std::string &text) {
+  FILE *f = fopen(path.c_str(), "wb");
+  fwrite(text.data(), 1, text.size(), f);
+  fclose(f);
+  return path;
+}
+// The step of a save that fails, and the how-manieth of its kind.
+SaveStep failing_step;
+int failing_nth;
+int failing_errno;
+int seen;
+int fail_chosen_step(SaveStep step) {
+  if (step != failing_step) return 0;
+  return ++seen == failing_nth ? failing_errno : 0;
+}
+
+class FileSaveTest : public EditorTest {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    open_view();
+    static int tests_run; // the tests of one process share its temporary folder
+    folder = temp_path("f" + std::to_string(tests_run++));
+    mkdir(folder.c_str(), 0755);
+    old_text = long_text("int old_");
+    new_text = long_text("long new_");
+  }
+  void TearDown() override {
+    save_fault = nullptr;
+    EditorTest::TearDown();
+  }
+
+  // Opens path as the document and edits it into new_text.
+  void open_and_edit(const std::string &path) {
+    load_file(path.c_str(), -1);
+    ASSERT_EQ(filename, path);
+    textbuf->text(new_text.c_str());
+    ASSERT_EQ(changed, 1);
+  }
+
+  // The document after a failed save: its text, name and mark as they were.
+  void expect_document_kept(const std::string &path) {
+    EXPECT_EQ(document_text(), new_text);
+    EXPECT_EQ(filename, path);
+    EXPECT_EQ(changed, 1);
+  }
+
+  std::string folder;
+  std::string old_text, new_text;
+};
+
+// --- Each step made to fail ---
+
+struct StepCase {
+  const char *description;
+  bool hard_linked; // a second name for the file, so it is written in place
+  SaveStep step;
+  int nth;
+  bool damaged; // the target was being overwritten: the whole text is kept beside it
+};
+
+const StepCase step_cases[] = {
+    {"creating_the_fresh_file", false, SAVE_OPEN, 1, false},
+    {"first_write", false, SAVE_WRITE, 1, false},
+    {"a_later_write", false, SAVE_WRITE, 3, false},
+    {"fsync", false, SAVE_FSYNC, 1, false},
+    {"close", false, SAVE_CLOSE, 1, false},
+    {"rename", false, SAVE_RENAME, 1, false},
+    {"linked_creating_the_fresh_file", true, SAVE_OPEN, 1, false},
+    {"linked_write_of_the_fresh_file", true, SAVE_WRITE, 2, false},
+    {"linked_fsync_of_the_fresh_file", true, SAVE_FSYNC, 1, false},
+    {"linked_opening_the_target", true, SAVE_OPEN, 2, false},
+    {"linked_write_in_place", true, SAVE_WRITE, 6, true},
+    {"linked_truncate", true, SAVE_TRUNCATE, 1, true},
+    {"linked_fsync_in_place", true, SAVE_FSYNC, 2, true},
+    {"linked_close_in_place", true, SAVE_CLOSE, 2, true},
+};
+
+class SaveStepTest : public FileSaveTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(SaveStepTest, AFailedStepLeavesTheFileAndTheDocument) {
+  const StepCase &c = GetParam();
+  std::string path = folder + "/prog.c";
+  std::string other = folder + "/other-name.c";
+  put(path, old_text);
+  if (c.hard_linked) {
+    ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+  }
+  std::vector<std::string> names = entries(folder);
+  ino_t inode = stat_of(path).st_ino;
+  open_and_edit(path);
+
+  failing_step = c.step;
+  failing_nth = c.nth;
+  failing_errno = EIO;
+  seen = 0;
+  save_fault = fail_chosen_step;
+  save_file(path.c_str());
+  ASSERT_EQ(seen, c.nth) << "the save never reached the step";
+  expect_document_kept(path);
+  ASSERT_EQ(script.alerts.size(), 1u);
+  if (!c.damaged) {
+    EXPECT_EQ(script.alerts[0], write_error(path, strerror(EIO)));
+    EXPECT_TRUE(read_file(path) == old_text) << "the original changed";
+    EXPECT_EQ(entries(folder), names) << "a fresh file was left behind";
+  } else {
+    std::vector<std::string> now = entries(folder);
+    ASSERT_EQ(now.size(), names.size() + 1) << "the whole new text was not kept";
+    std::string kept;
+    for (const std::string &name : now)
+      if (std::find(names.begin(), names.end(), name) == names.end()) kept = folder + "/" + name;
+    EXPECT_EQ(script.alerts[0], write_error(path, std::string(strerror(EIO)) +
+                                                      ". The whole new text is in '" + kept + "'"));
+    EXPECT_TRUE(read_file(kept) == new_text);
+  }
+  EXPECT_EQ(stat_of(path).st_ino, inode);
+
+  // The same save with nothing failing writes the file.
+  save_fault = nullptr;
+  script.alerts.clear();
+  save_file(path.c_str());
+  EXPECT_TRUE(script.alerts.empty());
+  EXPECT_TRUE(read_file(path) == new_text);
+  EXPECT_EQ(changed, 0);
+  if (c.hard_linked) {
+    EXPECT_TRUE(read_file(other) == new_text);
+    EXPECT_EQ(stat_of(path).st_ino, inode);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SaveStepTest, ::testing::ValuesIn(step_cases),
+                         [](const ::testing::TestParamInfo<StepCase> &info) {
+                           return std::string(info.param.description);
+                         });
+
+// --- Links, modes and owners ---
+
+struct LinkCase {
+  const char *description;
+  // Makes the file or link to save through in folder; returns the path to save.
+  std::string (*make)(const std::string &folder, const std::string &old_text);
+  const char *target; // the file that must receive the text, within folder
+};
+
+std::string plain(const std::string &folder, const std::string &text) {
+  return put(folder + "/t.c", text);
+}
+std::string relative_link(const std::string &folder, const std::string &text) {
+  put(folder + "/t.c", text);
+  symlink("t.c", (folder + "/link.c").c_str());
+  return folder + "/link.c";
+}
+std::string link_into_subfolder(const std::string &folder, const std::string &text) {
+  mkdir((folder + "/sub").c_str(), 0755);
+  put(folder + "/sub/t.c", text);
+  symlink("sub/t.c", (folder + "/link.c").c_str());
+  return folder + "/link.c";
+}
+std::string chain(const std::string &folder, const std::string &text) {
+  mkdir((folder + "/sub").c_str(), 0755);
+  put(folder + "/sub/t.c", text);
+  symlink("t.c", (folder + "/sub/second").c_str());
+  symlink((folder + "/sub/second").c_str(), (folder + "/first").c_str());
+  return folder + "/first";
+}
+std::string dangling(const std::string &folder, const std::string &) {
+  symlink("t.c", (folder + "/link.c").c_str());
+  return folder + "/link.c";
+}
+std::string hard_link(const std::string &folder, const std::string &text) {
+  put(folder + "/t.c", text);
+  link((folder + "/t.c").c_str(), (folder + "/second.c").c_str());
+  return folder + "/second.c";
+}
+
+const LinkCase link_cases[] = {
+    {"plain_file", plain, "t.c"},
+    {"relative_link", relative_link, "t.c"},
+    {"link_into_a_subfolder", link_into_subfolder, "sub/t.c"},
+    {"chain_of_links", chain, "sub/t.c"},
+    {"dangling_link_creates_its_target", dangling, "t.c"},
+    {"second_hard_link", hard_link, "t.c"},
+};
+
+// Every symbolic link in folder, by name, with what it holds.
+std::vector<std::string> links_in(const std::string &folder) {
+  std::vector<std::string> links;
+  for (const std::string &name : entries(folder)) {
+    char to[PATH_MAX] = {};
+    if (readlink((folder + "/" + name).c_str(), to, sizeof to - 1) > 0)
+      links.push_back(name + " -> " + to);
+  }
+  return links;
+}
+
+class SaveLinkTest : public FileSaveTest, public ::testing::WithParamInterface<LinkCase> {};
+
+// The text goes to the file finally named; every link and name stays as it
+// was, and so do the mode and the number of names of the file.
+TEST_P(SaveLinkTest, SaveReachesTheTargetAndKeepsEveryName) {
+  for (mode_t mode : {0600, 0755}) {
+    SCOPED_TRACE(mode);
+    std::string here = folder + "/mode" + std::to_string(mode);
+    mkdir(here.c_str(), 0755);
+    std::string path = GetParam().make(here, old_text);
+    std::string target = here + "/" + GetParam().target;
+    chmod(target.c_str(), mode);
+    struct stat before;
+    const bool existed = stat(target.c_str(), &before) == 0;
+    std::vector<std::string> links = links_in(here);
+    set_document(new_text);
+    script.files = {path};
+    saveas_cb();
+    EXPECT_TRUE(script.alerts.empty()) << script.alerts[0];
+    EXPECT_EQ(filename, path);
+    EXPECT_EQ(changed, 0);
+    EXPECT_TRUE(read_file(target) == new_text);
+    EXPECT_EQ(links_in(here), links);
+    struct stat after = stat_of(target);
+    if (existed) {
+      EXPECT_EQ(after.st_mode & 07777, mode);
+      EXPECT_EQ(after.st_nlink, before.st_nlink);
+      if (before.st_nlink > 1) {
+        EXPECT_EQ(after.st_ino, before.st_ino);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SaveLinkTest, ::testing::ValuesIn(link_cases),
+                         [](const ::testing::TestParamInfo<LinkCase> &info) {
+                           return std::string(info.param.description);
+                         });
+
+TEST_F(FileSaveTest, ANewFileGetsTheModeTheUmaskAllows) {
+  mode_t mask = umask(022);
+  std::string path = folder + "/new.c";
+  set_document(new_text);
+  save_file(path.c_str());
+  umask(mask);
+  EXPECT_TRUE(script.alerts.empty());
+  EXPECT_EQ(stat_of(path).st_mode & 07777, 0644u);
+  EXPECT_EQ(entries(folder), std::vector<std::string>{"new.c"});
+}
+
+TEST_F(FileSaveTest, ExtendedAttributesAreKept) {
+  std::string path = put(folder + "/t.c", old_text);
+  if (setxattr(path.c_str(), "user.ced-test", "kept", 4, 0) != 0)
+    GTEST_SKIP() << "this file system keeps no user attributes: " << strerror(errno);
+  open_and_edit(path);
+  save_file(path.c_str());
+  char value[16] = {};
+  EXPECT_EQ(getxattr(path.c_str(), "user.ced-test", value, sizeof value), 4);
+  EXPECT_STREQ(value, "kept");
+}
+
+TEST_F(FileSaveTest, AnotherUsersFileKeepsItsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  std::string path = put(folder + "/t.c", old_text);
+  ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  chmod(path.c_str(), 0640);
+  open_and_edit(path);
+  save_file(path.c_str());
+  EXPECT_TRUE(script.alerts.empty());
+  struct stat st = stat_of(path);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_TRUE(read_file(path) == new_text);
+}
+
+// --- Folders and files that cannot be written ---
+
+// Runs body in a child process that is not root, since root writes anywhere;
+// the child's exit status is the number of failed checks.
+template <typename Body> void as_plain_user(Body body) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto attempt = [&] {
+    const bool root = geteuid() == 0;
+    if (root && seteuid(65534) != 0) exit(100);
+    int failures = body();
+    if (root && seteuid(0) != 0) exit(100);
+    exit(failures);
+  };
+  EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FileSaveTest, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
+  std::string path = put(folder + "/t.c", old_text);
+  chmod(temp_path("").c_str(), 0755);
+  if (geteuid() == 0) {
+    chown(folder.c_str(), 65534, 65534);
+    chown(path.c_str(), 65534, 65534);
+  }
+  open_and_edit(path);
+  ino_t inode = stat_of(path).st_ino;
+  as_plain_user([&] {
+    chmod(folder.c_str(), 0555);
+    save_file(path.c_str());
+    int failures = !script.alerts.empty() + (read_file(path) != new_text) + (changed != 0) +
+                   (stat_of(path).st_ino != inode) + (entries(folder).size() != 1);
+    chmod(folder.c_str(), 0755);
+    return failures;
+  });
+}
+
+TEST_F(FileSaveTest, AReadOnlyFileIsNotReplaced) {
+  std::string path = put(folder + "/t.c", old_text);
+  chmod(temp_path("").c_str(), 0755);
+  chmod(path.c_str(), 0444);
+  if (geteuid() == 0) {
+    chown(folder.c_str(), 65534, 65534);
+    chown(path.c_str(), 65534, 65534);
+  }
+  open_and_edit(path);
+  as_plain_user([&] {
+    save_file(path.c_str());
+    return (script.alerts != std::vector<std::string>{write_error(path, strerror(EACCES))}) +
+           (read_file(path) != old_text) + (changed != 1) + (entries(folder).size() != 1);
+  });
+}
+
+TEST_F(FileSaveTest, AFileDeletedWhileOpenIsCreatedAgain) {
+  std::string path = put(folder + "/t.c", old_text);
+  open_and_edit(path);
+  unlink(path.c_str());
+  save_cb();
+  EXPECT_TRUE(script.alerts.empty());
+  EXPECT_TRUE(read_file(path) == new_text);
+  EXPECT_EQ(changed, 0);
+}
+
+// --- A real full disk ---
+
+// A 64 KiB file system holding a 41,280-byte file, as a small partition might.
+class FullDiskTest : public FileSaveTest {
+protected:
+  void SetUp() override {
+    FileSaveTest::SetUp();
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    disk = folder + "/disk";
+    mkdir(disk.c_str(), 0755);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+      GTEST_SKIP() << "cannot mount a tmpfs here: " << strerror(errno);
+    mounted = true;
+    std::string line = "int counter_000 = 0; /* a counter */\n";
+    while (big.size() < 41280)
+      big += line;
+    big.resize(41280);
+    path = put(disk + "/big.c", big);
+  }
+  void TearDown() override {
+    if (mounted) umount(disk.c_str());
+    FileSaveTest::TearDown();
+  }
+
+  // Opens big.c, inserts bytes at its start and saves: the save must fail.
+  void expect_failed_save(int bytes) {
+    load_file(path.c_str(), -1);
+    std::vector<std::string> names = entries(disk);
+    textbuf->insert(0, std::string(bytes, 'x').c_str());
+    save_cb();
+    EXPECT_EQ(script.alerts, std::vector<std::string>{write_error(path, strerror(ENOSPC))});
+    EXPECT_TRUE(read_file(path) == big) << "the original was damaged";
+    EXPECT_EQ(entries(disk), names) << "a fresh file was left behind";
+    EXPECT_EQ(document_text(), std::string(bytes, 'x') + big);
+    EXPECT_EQ(filename, path);
+    EXPECT_EQ(changed, 1);
+  }
+
+  std::string disk, path, big;
+  bool mounted = false;
+};
+
+TEST_F(FullDiskTest, ASaveThatDoesNotFitLeavesTheOriginal) { expect_failed_save(21 * 1024); }
+
+TEST_F(FullDiskTest, AHardLinkedFileThatDoesNotFitInPlaceLeavesTheOriginal) {
+  ASSERT_EQ(link(path.c_str(), (disk + "/second.c").c_str()), 0);
+  expect_failed_save(30 * 1024);
+}
+
+TEST_F(FullDiskTest, AHardLinkedFileThatFitsInPlaceButNotTwiceIsWritten) {
+  ASSERT_EQ(link(path.c_str(), (disk + "/second.c").c_str()), 0);
+  load_file(path.c_str(), -1);
+  textbuf->insert(0, "// one more line\n");
+  save_cb();
+  EXPECT_TRUE(script.alerts.empty()) << script.alerts[0];
+  EXPECT_TRUE(read_file(disk + "/second.c") == "// one more line\n" + big);
+  EXPECT_EQ(entries(disk), (std::vector<std::string>{"big.c", "second.c"}));
+}
+
+} // namespace
