@@ -4,6 +4,7 @@
 #include "app/editor_window.h"
 #include "app/menu.h"
 #include "styling/style_buffer.h"
+#include "text/byte_keys.h"
 #include "text/layout_hold.h"
 
 #include <FL/Fl.H>
@@ -22,6 +23,7 @@ EditorWindow *new_view() {
   view->text_editor = new ViewEditor(0, 30, 660, 370);
   view->text_editor->buffer(textbuf);
   view->text_editor->textfont(FL_COURIER);
+  byte_keys_install(view->text_editor);
   style_show(view->text_editor);
   view->end();
   view->resizable(view->text_editor);

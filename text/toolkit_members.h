@@ -48,6 +48,9 @@ struct DisplayMembers : Fl_Text_Display {
   // The range of text waiting to be redrawn; -1 when none.
   static constexpr int Fl_Text_Display::*damage_start = &DisplayMembers::damage_range1_start;
   static constexpr int Fl_Text_Display::*damage_end = &DisplayMembers::damage_range1_end;
+  // Where a selection made with the keyboard started: the end that Shift and
+  // an arrow key leave where it is.
+  static constexpr int Fl_Text_Display::*selection_anchor = &DisplayMembers::dragPos;
   // The modify callback every display registers on its buffer, with itself as argument.
   static constexpr Fl_Text_Modify_Cb redraw_cb = &DisplayMembers::buffer_modified_cb;
 };

@@ -1,0 +1,178 @@
+// Left, Right, BackSpace and Delete in a view over bytes that are not UTF-8:
+// each stray byte is one step, valid sequences stay whole, and the toolkit's
+// own behaviour is left wherever no stray byte is involved. Each key runs the
+// function the view's editor has bound to it, as a key press would.
+#include "tests/support.h"
+
+#include "text/byte_keys.h"
+#include "app/document.h"
+#include "app/editor_window.h"
+
+#include <FL/Enumerations.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+
+namespace {
+
+constexpr Selection nothing{0, 0, 0};
+constexpr Selection range(int start, int end) { return {1, start, end}; }
+
+const std::string LATIN1 = "caf\xe9 \xe0 la cr\xe8me\n";  // é at 3, à at 5
+const std::string UTF8 = "caf\xc3\xa9 \xf0\x9f\x98\x80!"; // é at 3-4, an emoji at 6-9
+
+struct Key {
+  const char *name;
+  int key;
+  int state;
+};
+const Key LEFT{"Left", FL_Left, 0}, RIGHT{"Right", FL_Right, 0};
+const Key SHIFT_LEFT{"Shift+Left", FL_Left, FL_SHIFT},
+    SHIFT_RIGHT{"Shift+Right", FL_Right, FL_SHIFT};
+const Key BACKSPACE{"BackSpace", FL_BackSpace, 0},
+    SHIFT_BACKSPACE{"Shift+BackSpace", FL_BackSpace, FL_SHIFT};
+const Key DELETE{"Delete", FL_Delete, 0};
+
+struct KeyCase {
+  const char *description;
+  std::string text;
+  int cursor;
+  std::vector<Key> keys;
+  std::string text_after;
+  int cursor_after;
+  Selection selection_after;
+};
+
+std::vector<KeyCase> key_cases() {
+  return {
+      {"right_over_a_latin1_letter", LATIN1, 3, {RIGHT}, LATIN1, 4, nothing},
+      {"right_twice_over_letter_and_space", LATIN1, 3, {RIGHT, RIGHT}, LATIN1, 5, nothing},
+      {"left_over_a_latin1_letter", LATIN1, 6, {LEFT, LEFT}, LATIN1, 4, nothing},
+      {"delete_removes_one_stray_byte", LATIN1, 3, {DELETE}, "caf \xe0 la cr\xe8me\n", 3, nothing},
+      {"backspace_removes_one_stray_byte",
+       LATIN1,
+       6,
+       {BACKSPACE},
+       "caf\xe9  la cr\xe8me\n",
+       5,
+       nothing},
+      {"shift_backspace_too", LATIN1, 4, {SHIFT_BACKSPACE}, "caf \xe0 la cr\xe8me\n", 3, nothing},
+      {"shift_right_selects_byte_by_byte",
+       LATIN1,
+       3,
+       {SHIFT_RIGHT, SHIFT_RIGHT, SHIFT_RIGHT},
+       LATIN1,
+       6,
+       range(3, 6)},
+      {"shift_left_selects_byte_by_byte",
+       LATIN1,
+       6,
+       {SHIFT_LEFT, SHIFT_LEFT},
+       LATIN1,
+       4,
+       range(4, 6)},
+      {"shift_left_then_back_right_shrinks",
+       LATIN1,
+       6,
+       {SHIFT_LEFT, SHIFT_LEFT, SHIFT_RIGHT},
+       LATIN1,
+       5,
+       range(5, 6)},
+      {"right_drops_the_selection",
+       LATIN1,
+       2,
+       {SHIFT_RIGHT, SHIFT_RIGHT, RIGHT},
+       LATIN1,
+       5,
+       nothing},
+      {"backspace_removes_the_selection",
+       LATIN1,
+       2,
+       {SHIFT_RIGHT, SHIFT_RIGHT, BACKSPACE},
+       "ca \xe0 la cr\xe8me\n",
+       2,
+       nothing},
+      {"delete_removes_the_selection",
+       LATIN1,
+       6,
+       {SHIFT_LEFT, SHIFT_LEFT, DELETE},
+       "caf\xe9 la cr\xe8me\n",
+       4,
+       nothing},
+      {"left_over_stray_continuation_bytes", "a\x80\x80z", 3, {LEFT}, "a\x80\x80z", 2, nothing},
+      {"backspace_over_stray_continuation_bytes",
+       "a\x80\x80z",
+       3,
+       {BACKSPACE},
+       "a\x80z",
+       2,
+       nothing},
+      {"right_over_a_sequence_cut_short", "\xe2\x82x", 0, {RIGHT}, "\xe2\x82x", 1, nothing},
+      {"delete_of_a_sequence_cut_short", "\xe2\x82x", 0, {DELETE}, "\x82x", 0, nothing},
+      {"left_over_a_stray_byte_after_a_valid_letter",
+       "\xc3\xa9\xa9",
+       3,
+       {LEFT, LEFT},
+       "\xc3\xa9\xa9",
+       0,
+       nothing},
+      {"delete_of_an_overlong_form", "\xc0\xafz", 0, {DELETE}, "\xafz", 0, nothing},
+      {"right_over_valid_letters_is_the_toolkits",
+       UTF8,
+       3,
+       {RIGHT, RIGHT, RIGHT},
+       UTF8,
+       10,
+       nothing},
+      {"left_over_valid_letters_is_the_toolkits", UTF8, 10, {LEFT, LEFT, LEFT}, UTF8, 3, nothing},
+      {"backspace_of_a_valid_letter", UTF8, 10, {BACKSPACE}, "caf\xc3\xa9 !", 6, nothing},
+      {"delete_of_a_valid_letter", UTF8, 3, {DELETE}, "caf \xf0\x9f\x98\x80!", 3, nothing},
+      {"shift_right_over_a_valid_letter", UTF8, 3, {SHIFT_RIGHT}, UTF8, 5, range(3, 5)},
+      {"left_at_the_start_and_right_at_the_end",
+       "\xe9",
+       0,
+       {LEFT, RIGHT, RIGHT},
+       "\xe9",
+       1,
+       nothing},
+  };
+}
+
+class ByteKeysTest : public EditorTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(ByteKeysTest, KeysStepOverWholeCharacters) {
+  const KeyCase &c = GetParam();
+  set_document(c.text);
+  EditorWindow *view = open_view();
+  Fl_Text_Editor *editor = view->text_editor;
+  editor->insert_position(c.cursor);
+  for (const Key &key : c.keys) {
+    SCOPED_TRACE(key.name);
+    Fl_Text_Editor::Key_Func f = editor->bound_key_function(key.key, key.state);
+    ASSERT_NE(f, nullptr);
+    f(key.key, editor);
+  }
+  EXPECT_EQ(document_text(), c.text_after);
+  EXPECT_EQ(editor->insert_position(), c.cursor_after);
+  EXPECT_EQ(selection(), c.selection_after);
+  EXPECT_EQ(changed, c.text_after != c.text ? 1 : 0);
+  EXPECT_EQ(style_text(), fresh_parse(document_text()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ByteKeysTest, ::testing::ValuesIn(key_cases()),
+                         [](const ::testing::TestParamInfo<KeyCase> &info) {
+                           return std::string(info.param.description);
+                         });
+
+// A second view has the same keys, and Shift+Delete stays the toolkit's Cut.
+TEST(ByteKeys, EveryViewGetsTheKeysAndShiftDeleteStaysCut) {
+  Fl_Text_Editor a(0, 0, 100, 100), b(0, 0, 100, 100);
+  byte_keys_install(&a);
+  byte_keys_install(&b);
+  byte_keys_install(&b);
+  EXPECT_EQ(a.bound_key_function(FL_Left, 0), b.bound_key_function(FL_Left, 0));
+  EXPECT_NE(a.bound_key_function(FL_Left, 0), Fl_Text_Editor::kf_move);
+  EXPECT_EQ(b.bound_key_function(FL_Delete, FL_SHIFT), Fl_Text_Editor::kf_cut);
+  EXPECT_EQ(b.bound_key_function(FL_Left, FL_CTRL), Fl_Text_Editor::kf_ctrl_move);
+}
+
+} // namespace
