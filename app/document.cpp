@@ -5,7 +5,6 @@
 #include "app/file_read.h"
 #include "app/file_write.h"
 #include "styling/style_buffer.h"
-#include "text/buffer_access.h"
 #include "text/layout_hold.h"
 
 #include <FL/Fl.H>
@@ -129,24 +128,12 @@ void load_file(const char *path_given, int pos) {
   changed = open_mode ? 0 : 1;
   if (open_mode) filename[0] = '\0';
 
-  FileFacts file;
-  const char *reason = examine_file(path.c_str(), &file);
-  if (reason) {
-    if (open_mode) remove_all_text();
-  } else {
-    // Room for the whole file up front: the pieces then never copy the text again.
-    int previous = buffer_reserve_growth(textbuf, static_cast<int>(file.size) + 1024);
+  const char *reason;
+  {
     // Nothing is drawn while a file is read: lay the views out once, at the end.
     LayoutHold hold(textbuf);
     StyleHold style_hold; // the text is parsed once, when the pieces are in
-    if (file.ascii) {
-      // The same changes as the toolkit's loadfile: one deletion, then the pieces.
-      if (open_mode) remove_all_text();
-      reason = insert_ascii_file(textbuf, path.c_str(), open_mode ? 0 : pos);
-    } else {
-      reason = read_with_toolkit(textbuf, path.c_str(), pos);
-    }
-    buffer_restore_growth(textbuf, previous);
+    reason = file_read(textbuf, path.c_str(), open_mode ? 0 : pos, open_mode);
     // The notification below lays the views out, unless an alert comes first.
     hold.release(reason != nullptr);
   }

@@ -31,11 +31,12 @@ extern char title[TITLE_SIZE]; // the title every view's label points to; writte
 // on (nothing to save, saved, or discarded), 0 when it must abandon its command.
 int check_save();
 
-// Reads a file into the document: with pos -1 it replaces the whole text and
-// names the document after it; otherwise it inserts the file at pos. A file
-// that cannot be read whole as text (missing, unreadable, not a regular file,
-// holding a NUL byte) reaches the user as the read-error alert; a path longer
-// than filename can hold is refused the same way before anything changes.
+// Reads a file into the document, byte for byte (app/file_read): with pos -1
+// it replaces the whole text and names the document after it; otherwise it
+// inserts the file at pos. A file that cannot be read whole as text (missing,
+// unreadable, not a regular file, holding a NUL byte) reaches the user as the
+// read-error alert; a path longer than filename can hold is refused the same
+// way before anything changes.
 void load_file(const char *path, int pos);
 
 // Writes the whole text to path without ever leaving the file damaged

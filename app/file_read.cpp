@@ -1,10 +1,12 @@
 #include "app/file_read.h"
 
 #include "app/document.h"
+#include "text/buffer_access.h"
 
 #include <FL/Fl_Text_Buffer.H>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,78 +15,75 @@ namespace {
 
 const char NUL_REASON[] = "It holds NUL bytes, which the editor cannot keep";
 const char NOT_REGULAR_REASON[] = "It is not a regular file";
+// The most the buffer's int positions leave room for, with the text already there.
+constexpr long long LARGEST_FILE = INT_MAX / 2;
 
-// True when none of the n bytes has its high bit set.
-bool all_ascii(const char *bytes, ssize_t n) {
-  unsigned char high = 0;
-  for (ssize_t i = 0; i < n; i++)
-    high |= static_cast<unsigned char>(bytes[i]);
-  return high < 0x80;
+// Deletes the whole text the way the toolkit's loader does: one deletion.
+void remove_all_text(Fl_Text_Buffer *buffer) {
+  buffer->select(0, buffer->length());
+  buffer->remove_selection();
 }
 
-// Reads fd to its end, checking each piece for NUL bytes and noting in *ascii
-// whether every byte is ASCII.
-const char *scan_bytes(int fd, bool *ascii) {
-  static char piece[FILE_PIECE];
+// Opens path for reading if it is a regular file the buffer can hold; returns
+// its descriptor with its size in *size, or -1 with the reason in *reason.
+// Opening without blocking keeps a FIFO from hanging the editor.
+int open_regular(const char *path, long long *size, const char **reason) {
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    *reason = strerror(errno);
+    return -1;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0)
+    *reason = strerror(errno);
+  else if (S_ISDIR(st.st_mode))
+    *reason = strerror(EISDIR);
+  else if (!S_ISREG(st.st_mode))
+    *reason = NOT_REGULAR_REASON;
+  else if (st.st_size > LARGEST_FILE)
+    *reason = strerror(EFBIG);
+  else {
+    *size = st.st_size;
+    return fd;
+  }
+  close(fd);
+  return -1;
+}
+
+// Reads fd to its end into buffer from pos on, one insertion per piece;
+// returns null, or the reason it stopped, with *inserted the bytes inserted.
+const char *insert_pieces(Fl_Text_Buffer *buffer, int fd, int pos, long long *inserted) {
+  static char piece[FILE_PIECE + 1];
+  *inserted = 0;
   for (;;) {
-    ssize_t got = read(fd, piece, sizeof piece);
+    ssize_t got = read(fd, piece, FILE_PIECE);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return strerror(errno);
     if (got == 0) return nullptr;
     if (memchr(piece, '\0', got)) return NUL_REASON;
-    if (*ascii) *ascii = all_ascii(piece, got);
+    // A file that grows while it is read must still fit the buffer.
+    if (*inserted + got > LARGEST_FILE) return strerror(EFBIG);
+    piece[got] = '\0';
+    buffer->insert(pos, piece);
+    pos += got;
+    *inserted += got;
   }
 }
 
 } // namespace
 
-const char *examine_file(const char *path, FileFacts *facts) {
-  facts->size = 0;
-  facts->ascii = true;
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return strerror(errno);
-  struct stat st;
+const char *file_read(Fl_Text_Buffer *buffer, const char *path, int pos, bool replace) {
+  long long size = 0;
   const char *reason = nullptr;
-  if (fstat(fd, &st) != 0) {
-    reason = strerror(errno);
-  } else if (S_ISDIR(st.st_mode)) {
-    reason = strerror(EISDIR);
-  } else if (!S_ISREG(st.st_mode)) {
-    reason = NOT_REGULAR_REASON;
-  } else if (st.st_size > INT_MAX / 2) {
-    reason = strerror(EFBIG);
-  } else {
-    facts->size = st.st_size;
-    reason = scan_bytes(fd, &facts->ascii);
-  }
+  int fd = open_regular(path, &size, &reason);
+  if (replace) remove_all_text(buffer);
+  if (fd < 0) return reason;
+  // Room for the whole file up front: the pieces then never copy the text again.
+  int previous = buffer_reserve_growth(buffer, static_cast<int>(size) + 1024);
+  long long inserted = 0;
+  reason = insert_pieces(buffer, fd, pos, &inserted);
+  buffer_restore_growth(buffer, previous);
   close(fd);
+  if (reason == NUL_REASON && inserted > 0) buffer->remove(pos, pos + static_cast<int>(inserted));
   return reason;
-}
-
-const char *insert_ascii_file(Fl_Text_Buffer *text, const char *path, int pos) {
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return strerror(errno);
-  static char piece[FILE_PIECE + 1];
-  const char *reason = nullptr;
-  for (;;) {
-    ssize_t got = read(fd, piece, FILE_PIECE);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got < 0) reason = strerror(errno);
-      break;
-    }
-    piece[got] = '\0';
-    int before = text->length();
-    text->insert(pos, piece);
-    pos += text->length() - before;
-  }
-  close(fd);
-  text->input_file_was_transcoded = 0;
-  return reason;
-}
-
-const char *read_with_toolkit(Fl_Text_Buffer *text, const char *path, int pos) {
-  int result =
-      pos == -1 ? text->loadfile(path, FILE_PIECE) : text->insertfile(path, pos, FILE_PIECE);
-  return result != 0 ? strerror(errno) : nullptr;
 }

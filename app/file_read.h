@@ -1,30 +1,18 @@
-// Reading files into a text buffer: the checks a file must pass before any of
-// it reaches the document, and the fast reader for all-ASCII files. Every
-// function returns null on success, or the reason it failed, a sentence for
-// the read-error alert. Knows nothing of the document's name, flags or views,
-// and shows no dialog.
+// Reading a file into a text buffer byte for byte, in one pass over the file.
+//
+// Every byte goes in as it is: no transcoding, whatever the encoding, and no
+// warning. The file reaches the buffer as one insertion per piece of up to
+// FILE_PIECE bytes, each after the one before, and is checked as it goes: a
+// NUL byte, which the buffer cannot keep, refuses the whole file. Knows nothing
+// of the document's flags, its name or the dialogs.
 #pragma once
 
 class Fl_Text_Buffer;
 
-// What examine_file learned of a readable file.
-struct FileFacts {
-  long long size; // its length in bytes
-  bool ascii;     // no byte has its high bit set
-};
-
-// Checks that path is a regular file a buffer can hold byte for byte: no NUL
-// byte, not too large. Reads it whole; opening without blocking keeps a FIFO
-// from hanging the editor.
-const char *examine_file(const char *path, FileFacts *facts);
-
-// Inserts an all-ASCII file at pos in pieces of FILE_PIECE bytes, one insertion
-// each, as the toolkit's insertfile does. The toolkit checks and transcodes
-// every byte as it goes, which costs three times the rest of an open and can
-// change nothing in ASCII.
-const char *insert_ascii_file(Fl_Text_Buffer *text, const char *path, int pos);
-
-// Reads a file of any bytes through the toolkit, which transcodes what is not
-// UTF-8: with pos -1 in place of the whole text, as one deletion and then the
-// pieces, otherwise inserted at pos.
-const char *read_with_toolkit(Fl_Text_Buffer *text, const char *path, int pos);
+// Reads the file at path into buffer at pos. With replace, the whole text is
+// first deleted (one deletion, as the toolkit's own loader makes it), even when
+// the file then cannot be read. Returns null when the whole file went in;
+// otherwise the reason, for the user: the file cannot be opened or is no
+// regular file (nothing inserted), it holds a NUL byte (what was inserted is
+// taken out again), or a read failed (the pieces read before stay).
+const char *file_read(Fl_Text_Buffer *buffer, const char *path, int pos, bool replace);

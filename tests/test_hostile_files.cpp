@@ -67,12 +67,10 @@ constexpr int LONG_LINE_BYTES = 1 << 20;
 constexpr int LONG_LINE_BYTES = 10 << 20;
 #endif
 
-// Files the editor reads whole. transcoded: not valid UTF-8, so the toolkit
-// converts it and warns.
+// Files the editor reads whole, byte for byte, whatever their encoding.
 struct ReadableFile {
   const char *description;
   std::string bytes;
-  bool transcoded;
 };
 
 class ReadableFiles : public EditorTest, public ::testing::WithParamInterface<ReadableFile> {};
@@ -85,13 +83,8 @@ TEST_P(ReadableFiles, OpenReadsThemWholeAndNamesTheDocument) {
   EXPECT_EQ(filename, path);
   EXPECT_EQ(changed, 0);
   EXPECT_STREQ(title, "file.c");
-  if (file.transcoded) {
-    EXPECT_EQ(script.alerts, std::vector<std::string>{"transcoded"});
-    EXPECT_GT(textbuf->length(), 0);
-  } else {
-    EXPECT_TRUE(script.alerts.empty()) << script.alerts[0];
-    EXPECT_TRUE(document_text() == file.bytes) << "the document differs from the file";
-  }
+  EXPECT_TRUE(script.alerts.empty()) << script.alerts[0];
+  EXPECT_TRUE(document_text() == file.bytes) << "the document differs from the file";
   EXPECT_TRUE(style_text() == fresh_parse(document_text()));
 }
 
@@ -104,24 +97,19 @@ TEST_P(ReadableFiles, InsertPutsThemAtTheCursor) {
   insert_through_menu(view, path);
   EXPECT_EQ(filename, std::string());
   EXPECT_EQ(changed, 1);
-  if (file.transcoded) {
-    EXPECT_EQ(script.alerts, std::vector<std::string>{"transcoded"});
-  } else {
-    EXPECT_TRUE(script.alerts.empty()) << script.alerts[0];
-    EXPECT_TRUE(document_text() == "{" + file.bytes + "}") << "the document differs";
-  }
+  EXPECT_TRUE(script.alerts.empty()) << script.alerts[0];
+  EXPECT_TRUE(document_text() == "{" + file.bytes + "}") << "the document differs";
   EXPECT_TRUE(style_text() == fresh_parse(document_text()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Hostile, ReadableFiles,
-    ::testing::Values(ReadableFile{"empty", "", false},
-                      ReadableFile{"no_final_newline", "int x;\nint y;", false},
-                      ReadableFile{"crlf", "int x;\r\n/* a\r\n b */\r\n", false},
-                      ReadableFile{"latin1", "caf\xe9 /* \xe0 */\n", true},
-                      ReadableFile{"binary", binary_bytes(), true},
-                      ReadableFile{"line_of_1MB", std::string(1 << 20, 'x') + "\n", false},
-                      ReadableFile{"longest_line", std::string(LONG_LINE_BYTES, '"'), false}),
+    ::testing::Values(ReadableFile{"empty", ""}, ReadableFile{"no_final_newline", "int x;\nint y;"},
+                      ReadableFile{"crlf", "int x;\r\n/* a\r\n b */\r\n"},
+                      ReadableFile{"latin1", "caf\xe9 /* \xe0 */\n"},
+                      ReadableFile{"binary", binary_bytes()},
+                      ReadableFile{"line_of_1MB", std::string(1 << 20, 'x') + "\n"},
+                      ReadableFile{"longest_line", std::string(LONG_LINE_BYTES, '"')}),
     NamedBy<&ReadableFile::description>());
 
 // The files the editor refuses are one table, with the other read errors, in

@@ -1,0 +1,159 @@
+// Files that are not UTF-8 come back byte for byte: opened, edited next to
+// their odd bytes with the view's own keys, inserted and saved, without a
+// warning and without a byte changed; and a load of such a file notifies as
+// any load does, one deletion in open mode, then the pieces.
+#include "tests/support.h"
+
+#include "app/document.h"
+#include "app/editor_window.h"
+
+#include <FL/Enumerations.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+
+namespace {
+
+struct OddFile {
+  const char *description;
+  std::string bytes;
+  int odd; // offset of a byte that begins no UTF-8 sequence, edited around
+};
+
+std::string all_bytes() {
+  std::string bytes;
+  for (int b = 1; b < 256; b++)
+    bytes += static_cast<char>(b);
+  return bytes;
+}
+
+const OddFile odd_files[] = {
+    {"latin1", "caf\xe9 \xe0 la cr\xe8me\n", 3},
+    {"cp1252_quotes", "/* \x93quoted\x94 */\n", 3},
+    {"stray_continuation_bytes", "a\x80\x80z\n", 1},
+    {"sequence_cut_short", "x\xe2\x82\n", 1},
+    {"overlong_slash", "#include \xc0\xaf\n", 9},
+    {"valid_letter_then_stray_byte", "\xc3\xa9\xa9;\n", 2},
+    {"lead_byte_at_the_end", "int x; \xf0", 7},
+    {"every_byte_but_nul", all_bytes(), 0x80},
+};
+
+class OddBytes : public EditorTest, public ::testing::WithParamInterface<OddFile> {};
+
+// Runs the function the editor binds to the key, as a key press would.
+void press(Fl_Text_Editor *editor, int key) { editor->bound_key_function(key, 0)(key, editor); }
+
+TEST_P(OddBytes, OpenEditInsertAndSaveKeepEveryByte) {
+  const OddFile &file = GetParam();
+  EditorWindow *view = open_view();
+  Fl_Text_Editor *editor = view->text_editor;
+  std::string path = write_temp_file("odd.c", file.bytes);
+  script.files = {path};
+  open_cb(nullptr, nullptr);
+  EXPECT_TRUE(script.alerts.empty()) << "no warning and no error on opening";
+  ASSERT_TRUE(document_text() == file.bytes) << "the document differs from the file";
+  EXPECT_EQ(changed, 0);
+
+  // Brackets typed around the odd byte, the cursor stepping over it with
+  // Right and Left; Delete and BackSpace take it out alone, and it is typed
+  // back each time.
+  const std::string odd(1, file.bytes[file.odd]);
+  const std::string before = file.bytes.substr(0, file.odd),
+                    after = file.bytes.substr(file.odd + 1);
+  editor->insert_position(file.odd);
+  editor->insert("<");
+  press(editor, FL_Right);
+  editor->insert(">");
+  ASSERT_TRUE(document_text() == before + "<" + odd + ">" + after) << "Right stepped one byte";
+  press(editor, FL_Left);
+  press(editor, FL_Left);
+  press(editor, FL_Delete);
+  ASSERT_TRUE(document_text() == before + "<>" + after) << "Left stepped one byte each";
+  editor->insert(odd.c_str());
+  press(editor, FL_BackSpace);
+  ASSERT_TRUE(document_text() == before + "<>" + after) << "BackSpace took the odd byte alone";
+  editor->insert(odd.c_str());
+  std::string edited = before + "<" + odd + ">" + after;
+  ASSERT_TRUE(document_text() == edited);
+  EXPECT_EQ(changed, 1);
+
+  // The file inserted again at the end.
+  editor->insert_position(textbuf->length());
+  script.files = {path};
+  insert_cb(nullptr, view);
+  EXPECT_TRUE(script.alerts.empty());
+  edited += file.bytes;
+  ASSERT_TRUE(document_text() == edited);
+  EXPECT_EQ(style_text(), fresh_parse(edited));
+
+  std::string copy = temp_path("saved.c");
+  script.files = {copy};
+  saveas_cb();
+  EXPECT_TRUE(script.alerts.empty());
+  EXPECT_TRUE(read_file(copy) == edited) << "the saved bytes differ";
+
+  script.files = {copy};
+  open_cb(nullptr, nullptr);
+  EXPECT_TRUE(script.alerts.empty());
+  EXPECT_TRUE(document_text() == edited);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OddBytes, ::testing::ValuesIn(odd_files),
+                         [](const ::testing::TestParamInfo<OddFile> &info) {
+                           return std::string(info.param.description);
+                         });
+
+// --- What the modify callbacks see ---
+
+struct Change {
+  int pos, inserted, deleted;
+};
+std::vector<Change> changes;
+std::string inserted_bytes;
+
+void note_change(int pos, int inserted, int deleted, int, const char *, void *) {
+  if (!inserted && !deleted) return;
+  changes.push_back({pos, inserted, deleted});
+  char *text = textbuf->text_range(pos, pos + inserted);
+  inserted_bytes += text;
+  free(text);
+}
+
+using OddBytesLoad = EditorTest;
+
+TEST_F(OddBytesLoad, OneDeletionThenPiecesOfATransferEach) {
+  std::string bytes;
+  while (bytes.size() < 3 * FILE_PIECE + 77)
+    bytes += "char *s = \"caf\xe9\"; /* \x80\xff */\n";
+  std::string path = write_temp_file("latin1.c", bytes);
+  open_view();
+  for (bool open : {true, false}) {
+    SCOPED_TRACE(open ? "Open" : "Insert");
+    set_document("int before;\nint after;\n");
+    const int pos = open ? 0 : 12;
+    changes.clear();
+    inserted_bytes.clear();
+    textbuf->add_modify_callback(note_change, nullptr);
+    load_file(path.c_str(), open ? -1 : pos);
+    textbuf->remove_modify_callback(note_change, nullptr);
+    EXPECT_TRUE(script.alerts.empty());
+    ASSERT_FALSE(changes.empty());
+    size_t first = 0;
+    if (open) {
+      EXPECT_EQ(changes[0].deleted, 23) << "one deletion of the old text";
+      EXPECT_EQ(changes[0].inserted, 0);
+      first = 1;
+    }
+    int at = pos;
+    for (size_t i = first; i < changes.size(); i++) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(changes[i].pos, at);
+      EXPECT_EQ(changes[i].deleted, 0);
+      EXPECT_LE(changes[i].inserted, FILE_PIECE);
+      at += changes[i].inserted;
+    }
+    EXPECT_EQ(changes.size() - first, 4u);
+    EXPECT_TRUE(inserted_bytes == bytes) << "the pieces are the file's bytes";
+  }
+}
+
+} // namespace
