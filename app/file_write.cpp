@@ -96,15 +96,18 @@ int write_all(int fd, const char *bytes, size_t length) {
   return 0;
 }
 
-int write_text(int fd, const BufferPieces &text) {
+// Writes both runs of the text to fd; returns 0, or -1 with errno set.
+int write_pieces(int fd, const BufferPieces &text) {
   if (write_all(fd, text.first, text.first_length) != 0) return -1;
   return write_all(fd, text.second, text.second_length);
 }
 
+// The length of the whole text.
 size_t text_length(const BufferPieces &text) {
   return static_cast<size_t>(text.first_length) + static_cast<size_t>(text.second_length);
 }
 
+// Flushes fd to disk, as the seam allows.
 int checked_fsync(int fd) { return faulted(SAVE_FSYNC) ? -1 : fsync(fd); }
 
 // Closes fd, reporting what the close reports: a delayed write error shows here.
@@ -182,7 +185,7 @@ int overwrite(const std::string &target, const BufferPieces &text, bool regular,
   if (fd < 0) return -1;
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   *touched = true;
-  int failed = write_text(fd, text);
+  int failed = write_pieces(fd, text);
   if (!failed && regular) {
     failed = faulted(SAVE_TRUNCATE) ? -1 : ftruncate(fd, static_cast<off_t>(text_length(text)));
     if (!failed) failed = checked_fsync(fd);
@@ -242,7 +245,7 @@ int save_text(const char *path, const BufferPieces &text, std::string *kept) {
     return overwrite_if_room(target, st, text);
   }
   bool keeps_owner = true;
-  if (write_text(fd, text) != 0) {
+  if (write_pieces(fd, text) != 0) {
     discard(fd, fresh);
     // A file with other names is written in place anyway: the fresh file
     // could only show that the text fits, and the free space can tell that.
