@@ -35,6 +35,7 @@ void setup_once() {
   char pattern[] = "/tmp/ced-bench/save-XXXXXX";
   if (!mkdtemp(pattern)) exit(2);
   folder = pattern;
+  atexit([] { rmdir(folder.c_str()); });
 }
 
 void BM_Save(benchmark::State &state) {
