@@ -4,6 +4,7 @@
 #include "app/editor_window.h"
 #include "app/file_read.h"
 #include "app/file_write.h"
+#include "app/undo.h"
 #include "styling/style_buffer.h"
 #include "text/layout_hold.h"
 
@@ -123,6 +124,8 @@ void load_file(const char *path_given, int pos) {
     return;
   }
   const bool open_mode = pos == -1;
+  // An open, good or failed, starts a new history; an insertion is one step.
+  UndoStep step(open_mode ? UndoStep::new_history : UndoStep::one_step);
   loading = 1;
   textbuf->add_modify_callback(follow_load_cb, nullptr);
   changed = open_mode ? 0 : 1;
@@ -158,6 +161,7 @@ void save_file(const char *path) {
 
 void new_cb(Fl_Widget *, void *) {
   if (!check_save()) return;
+  UndoStep step(UndoStep::new_history);
   filename[0] = '\0';
   remove_all_text();
   changed = 0;

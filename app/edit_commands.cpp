@@ -4,6 +4,7 @@
 #include "app/document.h"
 #include "app/editor_window.h"
 #include "app/search.h"
+#include "app/undo.h"
 
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
@@ -74,19 +75,66 @@ int find_text(EditorWindow *view) {
   return search_and_show(view);
 }
 
-void cut_cb(Fl_Widget *, void *view) {
-  Fl_Text_Editor::kf_cut(0, static_cast<EditorWindow *>(view)->text_editor);
+int cut_key(int, Fl_Text_Editor *editor) {
+  UndoStep step;
+  return Fl_Text_Editor::kf_cut(0, editor);
 }
+
+int paste_key(int, Fl_Text_Editor *editor) {
+  UndoStep step;
+  int used = Fl_Text_Editor::kf_paste(0, editor);
+  // The clipboard's text may come only after this returns.
+  step.expect_insertion_at(editor->insert_position());
+  return used;
+}
+
+int undo_key(int, Fl_Text_Editor *editor) {
+  undo(editor);
+  return 1;
+}
+
+int redo_key(int, Fl_Text_Editor *editor) {
+  redo(editor);
+  return 1;
+}
+
+void edit_keys_bind(Fl_Text_Editor *editor) {
+  // The toolkit's own keys for cut, paste and undo, and the usual ones for redo.
+  static const struct {
+    int key;
+    int state;
+    Fl_Text_Editor::Key_Func function;
+  } keys[] = {
+      // key      state               function
+      {'x', FL_CTRL, cut_key},
+      {FL_Delete, FL_SHIFT, cut_key},
+      {'v', FL_CTRL, paste_key},
+      {FL_Insert, FL_SHIFT, paste_key},
+      {'z', FL_CTRL, undo_key},
+      {'/', FL_CTRL, undo_key},
+      {'z', FL_CTRL | FL_SHIFT, redo_key},
+      {'y', FL_CTRL, redo_key},
+  };
+  for (const auto &k : keys) {
+    editor->remove_key_binding(k.key, k.state);
+    editor->add_key_binding(k.key, k.state, k.function);
+  }
+}
+
+void cut_cb(Fl_Widget *, void *view) { cut_key(0, static_cast<EditorWindow *>(view)->text_editor); }
 
 void copy_cb(Fl_Widget *, void *view) {
   Fl_Text_Editor::kf_copy(0, static_cast<EditorWindow *>(view)->text_editor);
 }
 
 void paste_cb(Fl_Widget *, void *view) {
-  Fl_Text_Editor::kf_paste(0, static_cast<EditorWindow *>(view)->text_editor);
+  paste_key(0, static_cast<EditorWindow *>(view)->text_editor);
 }
 
-void delete_cb(Fl_Widget *, void *) { textbuf->remove_selection(); }
+void delete_cb(Fl_Widget *, void *) {
+  UndoStep step;
+  textbuf->remove_selection();
+}
 
 void find_cb(Fl_Widget *, void *view) { find_text(static_cast<EditorWindow *>(view)); }
 

@@ -1,13 +1,27 @@
-// The Edit menu (Cut, Copy, Paste, Delete) and Find / Find Again. Each command
-// acts on the view given as data: its text editor and its search_text. The
-// clipboard commands are the text editor's own; finding is the search rule of
-// app/search.h. Nothing here keeps state beyond each view's search_text.
+// The Edit menu (Cut, Copy, Paste, Delete), the editing keys of every view
+// (undo, redo, cut, paste) and Find / Find Again. Each command acts on the view
+// given as data: its text editor and its search_text. The clipboard commands
+// are the text editor's own, each one step of the history (app/undo.h);
+// finding is the search rule of app/search.h. Nothing here keeps state beyond
+// each view's search_text.
 #pragma once
 
 #include "text/x_selection.h"
 
 class EditorWindow;
+class Fl_Text_Editor;
 class Fl_Widget;
+
+// Binds the view editor's keys: Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo,
+// and the toolkit's cut and paste keys do what Cut and Paste do.
+void edit_keys_bind(Fl_Text_Editor *editor);
+
+// The key functions behind those keys: Cut, Paste, Undo and Redo on editor.
+// Each returns non-zero: the key is taken.
+int cut_key(int, Fl_Text_Editor *editor);
+int paste_key(int, Fl_Text_Editor *editor);
+int undo_key(int, Fl_Text_Editor *editor);
+int redo_key(int, Fl_Text_Editor *editor);
 
 // Asks for a search string until a non-empty one fits in search_text, and
 // stores it; returns 1 when one was stored, 0 when the user cancelled.

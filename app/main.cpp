@@ -11,6 +11,7 @@
 #include "app/document.h"
 #include "app/edit_commands.h"
 #include "app/editor_window.h"
+#include "app/undo.h"
 #include "app/views.h"
 #include "styling/style_buffer.h"
 #include "text/layout_hold.h"
@@ -28,6 +29,7 @@ int main(int argc, char **argv) {
   // Before any window draws: long lines must never reach the X server whole.
   text_drawing_install();
   textbuf = new Fl_Text_Buffer;
+  undo_init();
   style_init(textbuf);
   // The window need not wait for the editor's first layout, which reads the
   // font configuration: the X server maps it meanwhile.

@@ -4,6 +4,7 @@
 #include "app/document.h"
 #include "app/editor_window.h"
 #include "app/search.h"
+#include "app/undo.h"
 #include "text/buffer_access.h"
 #include "text/layout_hold.h"
 
@@ -100,6 +101,7 @@ int replace_next(EditorWindow *view) {
     show_alert("No occurrences of '%s' found!", r.find);
     return 0;
   }
+  UndoStep step;
   replace_at(p, r.n, r.with);
   textbuf->select(p, p + r.m);
   editor->insert_position(p + r.m);
@@ -111,6 +113,7 @@ int replace_all(EditorWindow *view) {
   Replacement r;
   if (!read_fields(view, &r)) return 0;
   Fl_Text_Editor *editor = view->text_editor;
+  UndoStep step;
   int count = replace_every(editor, r);
   if (count > 0) editor->show_insert_position();
   if (count > 0)

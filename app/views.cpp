@@ -1,6 +1,7 @@
 #include "app/views.h"
 
 #include "app/document.h"
+#include "app/edit_commands.h"
 #include "app/editor_window.h"
 #include "app/menu.h"
 #include "styling/style_buffer.h"
@@ -24,6 +25,7 @@ EditorWindow *new_view() {
   view->text_editor->buffer(textbuf);
   view->text_editor->textfont(FL_COURIER);
   byte_keys_install(view->text_editor);
+  edit_keys_bind(view->text_editor);
   style_show(view->text_editor);
   view->end();
   view->resizable(view->text_editor);

@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/document.h"
 #include "app/editor_window.h"
+#include "app/undo.h"
 #include "app/views.h"
 #include "styling/style_buffer.h"
 #include "text/text_drawing.h"
@@ -260,6 +261,7 @@ void editor_setup() {
   text_drawing_install();
   if (!textbuf) {
     textbuf = new Fl_Text_Buffer;
+    undo_init();
     style_init(textbuf);
   }
 }
@@ -278,6 +280,7 @@ void close_view(EditorWindow *view) {
 }
 
 void set_document(const std::string &text) {
+  UndoStep forget(UndoStep::new_history);
   loading = 1;
   textbuf->text(text.c_str());
   loading = 0;

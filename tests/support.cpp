@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/document.h"
 #include "app/editor_window.h"
+#include "app/undo.h"
 #include "app/views.h"
 #include "styling/style_buffer.h"
 #include "styling/style_parse.h"
@@ -90,6 +91,7 @@ void transcoding_warning(Fl_Text_Buffer *) { script.alerts.push_back("transcoded
 } // namespace
 
 void set_document(const std::string &text) {
+  UndoStep forget(UndoStep::new_history);
   loading = 1; // keeps changed_cb from marking the document
   textbuf->select(0, textbuf->length());
   textbuf->remove_selection();
@@ -180,6 +182,7 @@ std::string read_file(const std::string &path) {
 void EditorTest::SetUp() {
   if (!textbuf) {
     textbuf = new Fl_Text_Buffer;
+    undo_init();
     style_init(textbuf);
   }
   textbuf->transcoding_warning_action = transcoding_warning;

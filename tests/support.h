@@ -29,7 +29,8 @@ struct DialogScript {
 extern DialogScript script;
 
 // Sets textbuf's text without any notification reaching the views' flags:
-// the document ends up untitled and unmodified, styled from scratch.
+// the document ends up untitled and unmodified, styled from scratch, with a
+// new, empty history.
 void set_document(const std::string &text);
 
 // The whole text of textbuf, or of stylebuf.

@@ -32,12 +32,14 @@ struct Registration {
   bool operator==(const Registration &o) const { return proc == o.proc && arg == o.arg; }
 };
 
-// textbuf's modify callbacks in the order the buffer calls them.
+// textbuf's modify callbacks in the order the buffer calls them, but for the
+// history's: the one registered with no argument, before any view.
 std::vector<Registration> registrations() {
   std::vector<Registration> list;
   for (int i = 0; i < textbuf->*BufferMembers::modify_count; i++)
-    list.push_back(
-        {(textbuf->*BufferMembers::modify_procs)[i], (textbuf->*BufferMembers::modify_args)[i]});
+    if ((textbuf->*BufferMembers::modify_args)[i])
+      list.push_back(
+          {(textbuf->*BufferMembers::modify_procs)[i], (textbuf->*BufferMembers::modify_args)[i]});
   return list;
 }
 

@@ -1,0 +1,73 @@
+// The document's one history of edits, shared by every view: undo and redo.
+//
+// Every change of textbuf is recorded, through a modify callback, into a step
+// of the history. What a step is:
+//   - everything changed while an UndoStep lives: a command (Cut, Paste,
+//     Delete, Insert File, Replace Next, a whole Replace All);
+//   - typing: the changes made while a key is handled, grouped into words. A
+//     group takes the next key's change when it goes on where the group ended
+//     (an insertion at its end; Backspace or Delete at its edge), from the same
+//     widget, less than UNDO_PAUSE seconds after the last one. A space, tab or
+//     newline typed or deleted ends the group it belongs to;
+//   - any other change (a paste the toolkit drops in, a drag and drop) is a
+//     step of its own, except that an insertion where a deletion or a pending
+//     paste left off joins that step.
+// Any new step drops the steps that could be redone. Undo and redo apply a
+// step backwards or forwards and record nothing. The history holds at most
+// max(UNDO_MEMORY, the text's size) of memory and drops its oldest steps first;
+// the newest step is always kept whole, so that the last edit can be undone.
+//
+// The history knows nothing of files, titles or styling; the commands say what
+// a step is, and Open and New start a new history (UndoStep::new_history).
+#pragma once
+
+#include <stddef.h>
+
+class Fl_Text_Editor;
+
+constexpr double UNDO_PAUSE = 2.0;        // seconds between keys that end a typed group
+constexpr size_t UNDO_MEMORY = 64u << 20; // the history's memory, when the text is smaller
+
+// Turns the toolkit's own undo off for textbuf and records its changes from
+// now on. Call once, after textbuf is made.
+void undo_init();
+
+// Forgets every step.
+void undo_clear();
+
+// Undoes the newest step, or redoes the newest undone one, in the shared
+// document, as asked from editor. Afterwards the text the step put back is
+// selected with editor's insert position after it, or, when it put nothing
+// back, the insert position sits where the text it took out was; editor
+// scrolls there. Returns 1, or 0 when there was nothing to undo or redo.
+int undo(Fl_Text_Editor *editor);
+int redo(Fl_Text_Editor *editor);
+
+// Scope guard: what changes while it lives is one step of the history, or,
+// with new_history, no step at all: the history is forgotten when it starts
+// and when it ends (a file opened, a new document). Guards may nest; the
+// outermost one decides.
+class UndoStep {
+public:
+  enum Kind { one_step, new_history };
+  explicit UndoStep(Kind kind = one_step);
+  ~UndoStep();
+  UndoStep(const UndoStep &) = delete;
+  UndoStep &operator=(const UndoStep &) = delete;
+
+  // For a paste whose text may come later (the clipboard answers after the
+  // command): unless this step already holds an insertion, the next change,
+  // when it is an insertion at pos, joins this step.
+  void expect_insertion_at(int pos);
+
+private:
+  Kind kind;
+  int expected; // the position given to expect_insertion_at, or -1
+};
+
+// Test hooks: the steps that can be undone and redone, the bytes the history
+// holds, and the clock that times the pause between keys, in seconds.
+int undo_steps();
+int redo_steps();
+size_t undo_memory();
+extern double (*undo_clock)();

@@ -1,0 +1,491 @@
+// The document's history: what a step is, what undo and redo put back, where
+// they leave the cursor and the selection, what clears the history, and its
+// memory bound. Keys go through the toolkit's real event handling into a view's
+// editor; commands are the real menu and dialog callbacks.
+#include "tests/support.h"
+
+#include "app/document.h"
+#include "app/edit_commands.h"
+#include "app/editor_window.h"
+#include "app/replace.h"
+#include "app/undo.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr Selection nothing{0, 0, 0};
+constexpr Selection range(int start, int end) { return {1, start, end}; }
+
+// A clock the tests move by hand.
+double now;
+double test_clock() { return now; }
+
+// Sends one key to the view's editor as the toolkit delivers it from the X
+// server: keysym, its text and the modifier state.
+void press(EditorWindow *view, int keysym, const char *text, int state = 0) {
+  Fl::focus(view->text_editor);
+  Fl::e_keysym = keysym;
+  Fl::e_state = state;
+  Fl::e_text = const_cast<char *>(text);
+  Fl::e_length = static_cast<int>(strlen(text));
+  Fl::handle(FL_KEYBOARD, view);
+  Fl::e_state = 0;
+}
+
+// Types text key by key; a newline is Return.
+void type(EditorWindow *view, const std::string &text) {
+  for (char c : text) {
+    if (c == '\n') {
+      press(view, FL_Enter, "\r");
+    } else {
+      char key[2] = {c, '\0'};
+      press(view, static_cast<unsigned char>(c), key);
+    }
+    now += 0.1;
+  }
+}
+
+void backspace(EditorWindow *view, int times) {
+  for (int i = 0; i < times; i++, now += 0.1)
+    press(view, FL_BackSpace, "\b");
+}
+
+void forward_delete(EditorWindow *view, int times) {
+  for (int i = 0; i < times; i++, now += 0.1)
+    press(view, FL_Delete, "\x7f");
+}
+
+void ctrl_z(EditorWindow *view) { press(view, 'z', "\x1a", FL_CTRL); }
+void ctrl_shift_z(EditorWindow *view) { press(view, 'z', "\x1a", FL_CTRL | FL_SHIFT); }
+void ctrl_y(EditorWindow *view) { press(view, 'y', "\x19", FL_CTRL); }
+
+// Puts text on the clipboard, owned by this process, so that a paste takes it at once.
+void clipboard(const std::string &text) {
+  Fl::copy(text.c_str(), static_cast<int>(text.size()), 1);
+}
+
+class UndoTest : public EditorTest {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    undo_clock = test_clock;
+    now = 1000;
+  }
+  void TearDown() override {
+    EditorTest::TearDown();
+    Fl::focus(nullptr);
+  }
+
+  // A shown view on text, its cursor at pos.
+  EditorWindow *view_on(const std::string &text, int pos) {
+    set_document(text);
+    EditorWindow *view = open_view();
+    view->show();
+    view->text_editor->insert_position(pos);
+    return view;
+  }
+};
+
+void expect_styles_fresh() { EXPECT_EQ(style_text(), fresh_parse(document_text())); }
+
+// ---------------------------------------------------------------------------
+// Edit scripts: after each action, the whole text.
+
+enum Act {
+  TYPE,      // text typed at the cursor
+  BACKSPACE, // count times
+  DELETE,    // the Delete key, count times
+  MOVE,      // the cursor to count
+  SELECT,    // count .. count + text's length, typed as that text
+  PAUSE,     // longer than the pause that ends a typed group
+  CUT,       // the Cut command
+  PASTE,     // the Paste command, with text on the clipboard
+  REMOVE,    // the Delete command
+  NEXT,      // Replace Next of "a" by text ("Find:" field "a")
+  ALL,       // Replace All of "a" by text
+  UNDO,      // Ctrl+Z
+  REDO,      // Ctrl+Y
+  REDO_ALT,  // Ctrl+Shift+Z
+};
+struct Action {
+  Act act;
+  const char *text;
+  int count;
+  const char *after; // the whole text after the action
+  int view = 0;      // 0 or 1: the view that acts
+};
+struct Script {
+  const char *description;
+  const char *start;
+  std::vector<Action> actions;
+};
+void PrintTo(const Script &s, std::ostream *out) { *out << s.description; }
+
+const Script scripts[] = {
+    {"TypedWordsUndoOneByOneAndRedo",
+     "x\n",
+     {{MOVE, "", 1, "x\n"},
+      {TYPE, "int a b", 0, "xint a b\n"},
+      {UNDO, "", 0, "xint a \n"},
+      {UNDO, "", 0, "xint \n"},
+      {UNDO, "", 0, "x\n"},
+      {UNDO, "", 0, "x\n"},
+      {REDO, "", 0, "xint \n"},
+      {REDO_ALT, "", 0, "xint a \n"},
+      {REDO, "", 0, "xint a b\n"},
+      {REDO, "", 0, "xint a b\n"}}},
+    {"ANewlineEndsAGroup",
+     "",
+     {{TYPE, "ab\ncd", 0, "ab\ncd"}, {UNDO, "", 0, "ab\n"}, {UNDO, "", 0, ""}}},
+    {"APauseEndsAGroup",
+     "",
+     {{TYPE, "ab", 0, "ab"},
+      {PAUSE, "", 0, "ab"},
+      {TYPE, "cd", 0, "abcd"},
+      {UNDO, "", 0, "ab"},
+      {UNDO, "", 0, ""}}},
+    {"ACursorMoveEndsAGroup",
+     "()",
+     {{MOVE, "", 1, "()"},
+      {TYPE, "ab", 0, "(ab)"},
+      {MOVE, "", 0, "(ab)"},
+      {TYPE, "x", 0, "x(ab)"},
+      {MOVE, "", 4, "x(ab)"},
+      {TYPE, "c", 0, "x(abc)"},
+      {UNDO, "", 0, "x(ab)"},
+      {UNDO, "", 0, "(ab)"},
+      {UNDO, "", 0, "()"}}},
+    {"BackspaceRunsAreWords",
+     "one two\n",
+     {{MOVE, "", 7, "one two\n"},
+      {BACKSPACE, "", 5, "on\n"},
+      {UNDO, "", 0, "one\n"},
+      {UNDO, "", 0, "one two\n"},
+      {REDO, "", 0, "one\n"},
+      {REDO, "", 0, "on\n"}}},
+    {"DeleteRunsAreWords",
+     "one two\n",
+     {{MOVE, "", 0, "one two\n"},
+      {DELETE, "", 5, "wo\n"},
+      {UNDO, "", 0, "two\n"},
+      {UNDO, "", 0, "one two\n"}}},
+    {"TypingAfterBackspaceIsANewGroup",
+     "",
+     {{TYPE, "abc", 0, "abc"},
+      {BACKSPACE, "", 1, "ab"},
+      {TYPE, "d", 0, "abd"},
+      {UNDO, "", 0, "ab"},
+      {UNDO, "", 0, "abc"},
+      {UNDO, "", 0, ""}}},
+    {"TypingOverASelectionIsOneGroup",
+     "int main;\n",
+     {{SELECT, "main", 4, "int main;\n"},
+      {TYPE, "foo", 0, "int foo;\n"},
+      {UNDO, "", 0, "int main;\n"},
+      {REDO, "", 0, "int foo;\n"}}},
+    {"PasteCutAndDeleteAreOneStepEach",
+     "abc",
+     {{MOVE, "", 3, "abc"},      {TYPE, "d", 0, "abcd"},      {PASTE, "e", 0, "abcde"},
+      {TYPE, "f", 0, "abcdef"},  {SELECT, "bc", 1, "abcdef"}, {CUT, "", 0, "adef"},
+      {SELECT, "d", 1, "adef"},  {REMOVE, "", 0, "aef"},      {SELECT, "ef", 1, "aef"},
+      {PASTE, "XYZ", 0, "aXYZ"}, {UNDO, "", 0, "aef"},        {UNDO, "", 0, "adef"},
+      {UNDO, "", 0, "abcdef"},   {UNDO, "", 0, "abcde"},      {UNDO, "", 0, "abcd"},
+      {UNDO, "", 0, "abc"},      {REDO, "", 0, "abcd"},       {REDO, "", 0, "abcde"},
+      {REDO, "", 0, "abcdef"},   {REDO, "", 0, "adef"},       {REDO, "", 0, "aef"},
+      {REDO, "", 0, "aXYZ"}}},
+    {"ReplaceNextAndReplaceAllAreOneStepEach",
+     "a b a b a\n",
+     {{NEXT, "xy", 0, "xy b a b a\n"},
+      {ALL, "", 0, "xy b  b \n"},
+      {UNDO, "", 0, "xy b a b a\n"},
+      {UNDO, "", 0, "a b a b a\n"},
+      {REDO, "", 0, "xy b a b a\n"},
+      {REDO, "", 0, "xy b  b \n"}}},
+    {"ANewEditDropsWhatCouldBeRedone",
+     "",
+     {{TYPE, "ab cd", 0, "ab cd"},
+      {UNDO, "", 0, "ab "},
+      {TYPE, "x", 0, "ab x"},
+      {REDO, "", 0, "ab x"},
+      {UNDO, "", 0, "ab "},
+      {UNDO, "", 0, ""},
+      {REDO, "", 0, "ab "}}},
+    {"OneHistoryForTwoViews",
+     "0123456789\n",
+     {{MOVE, "", 2, "0123456789\n", 0},
+      {MOVE, "", 8, "0123456789\n", 1},
+      {TYPE, "a", 0, "01a23456789\n", 0},
+      {TYPE, "b", 0, "01a234567b89\n", 1},
+      {TYPE, "c", 0, "01ac234567b89\n", 0},
+      {UNDO, "", 0, "01a234567b89\n", 1},
+      {UNDO, "", 0, "01a23456789\n", 0},
+      {UNDO, "", 0, "0123456789\n", 1},
+      {REDO, "", 0, "01a23456789\n", 0},
+      {REDO, "", 0, "01a234567b89\n", 1}}},
+};
+
+class EditScript : public UndoTest, public ::testing::WithParamInterface<Script> {};
+
+TEST_P(EditScript, LeavesTheTextExpectedAfterEachAction) {
+  const Script &s = GetParam();
+  EditorWindow *views[2] = {view_on(s.start, 0), open_view()};
+  views[1]->show();
+  for (size_t i = 0; i < s.actions.size(); i++) {
+    const Action &a = s.actions[i];
+    SCOPED_TRACE("action " + std::to_string(i));
+    EditorWindow *view = views[a.view];
+    Fl_Text_Editor *editor = view->text_editor;
+    switch (a.act) {
+    case TYPE:
+      type(view, a.text);
+      break;
+    case BACKSPACE:
+      backspace(view, a.count);
+      break;
+    case DELETE:
+      forward_delete(view, a.count);
+      break;
+    case MOVE:
+      editor->insert_position(a.count);
+      break;
+    case SELECT:
+      textbuf->select(a.count, a.count + static_cast<int>(strlen(a.text)));
+      editor->insert_position(a.count + static_cast<int>(strlen(a.text)));
+      break;
+    case PAUSE:
+      now += UNDO_PAUSE + 0.5;
+      break;
+    case CUT:
+      cut_cb(nullptr, view);
+      break;
+    case PASTE:
+      clipboard(a.text);
+      paste_cb(nullptr, view);
+      break;
+    case REMOVE:
+      delete_cb(nullptr, view);
+      break;
+    case NEXT:
+    case ALL:
+      view->repl_find_input->value("a");
+      view->repl_with_input->value(a.text);
+      if (a.act == NEXT)
+        replace_next(view);
+      else
+        replace_all(view);
+      break;
+    case UNDO:
+      ctrl_z(view);
+      break;
+    case REDO:
+      ctrl_y(view);
+      break;
+    case REDO_ALT:
+      ctrl_shift_z(view);
+      break;
+    }
+    now += 0.1;
+    ASSERT_EQ(document_text(), a.after);
+    expect_styles_fresh();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Undo, EditScript, ::testing::ValuesIn(scripts),
+                         [](const ::testing::TestParamInfo<Script> &info) {
+                           return std::string(info.param.description);
+                         });
+
+// ---------------------------------------------------------------------------
+// Where undo and redo leave the cursor and the selection.
+
+using UndoPlace = UndoTest;
+
+TEST_F(UndoPlace, AnUndoneDeletionIsSelectedWithTheCursorAfterIt) {
+  EditorWindow *view = view_on("int count;\n", 9);
+  backspace(view, 5);
+  EXPECT_EQ(document_text(), "int ;\n");
+  ctrl_z(view);
+  EXPECT_EQ(selection(), range(4, 9));
+  EXPECT_EQ(view->text_editor->insert_position(), 9);
+  ctrl_y(view);
+  EXPECT_EQ(selection(), nothing);
+  EXPECT_EQ(view->text_editor->insert_position(), 4);
+}
+
+TEST_F(UndoPlace, AnUndoneInsertionLeavesTheCursorWhereItWas) {
+  EditorWindow *view = view_on("int ;\n", 4);
+  type(view, "count");
+  view->text_editor->insert_position(0);
+  ctrl_z(view);
+  EXPECT_EQ(selection(), nothing);
+  EXPECT_EQ(view->text_editor->insert_position(), 4);
+  ctrl_y(view);
+  EXPECT_EQ(selection(), range(4, 9)) << "what a redo puts back is selected too";
+  EXPECT_EQ(view->text_editor->insert_position(), 9);
+}
+
+TEST_F(UndoPlace, AReplaceAllUndoneSelectsFromTheFirstToTheLastOccurrence) {
+  EditorWindow *view = view_on("a b a b a\n", 0);
+  view->repl_find_input->value("a");
+  view->repl_with_input->value("xyz");
+  replace_all(view);
+  ctrl_z(view);
+  EXPECT_EQ(document_text(), "a b a b a\n");
+  EXPECT_EQ(selection(), range(0, 9));
+  EXPECT_EQ(view->text_editor->insert_position(), 9);
+}
+
+TEST_F(UndoPlace, TheUndoingViewScrollsThereAndTheOtherKeepsItsPlace) {
+  std::string text;
+  for (int i = 0; i < 400; i++)
+    text += "line " + std::to_string(i) + "\n";
+  EditorWindow *a = view_on(text, 0);
+  EditorWindow *b = open_view();
+  b->show();
+  int far = static_cast<int>(text.size()) - 3;
+  a->text_editor->insert_position(far);
+  type(a, "x");
+  a->text_editor->insert_position(0);
+  a->text_editor->show_insert_position();
+  Fl::flush();
+  int x, y;
+  ASSERT_EQ(a->text_editor->position_to_xy(far, &x, &y), 0) << "the typing is out of view";
+  ctrl_z(b);
+  Fl::flush();
+  EXPECT_NE(b->text_editor->position_to_xy(far, &x, &y), 0) << "the undoing view shows it";
+  EXPECT_EQ(a->text_editor->position_to_xy(far, &x, &y), 0) << "the other view stays";
+}
+
+TEST_F(UndoPlace, UndoAndRedoAreEditsButNothingToUndoIsNone) {
+  std::string path = write_temp_file("saved.c", "int x;\n");
+  EditorWindow *view = view_on("", 0);
+  load_file(path.c_str(), -1);
+  ctrl_z(view);
+  EXPECT_EQ(changed, 0) << "nothing to undo changes nothing";
+  view->text_editor->insert_position(6);
+  type(view, "y");
+  save_file(path.c_str());
+  EXPECT_EQ(changed, 0);
+  ctrl_z(view);
+  EXPECT_EQ(document_text(), "int x;\n") << "a save leaves the history alone";
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(title, std::string("saved.c (modified)"));
+  ctrl_y(view);
+  EXPECT_EQ(document_text(), "int x;y\n");
+  EXPECT_EQ(changed, 1);
+}
+
+// ---------------------------------------------------------------------------
+// What starts a new history, and what a file command is.
+
+using NewHistory = UndoTest;
+
+TEST_F(NewHistory, AnOpenedFileCannotBeUndoneAndTheOldTextIsOutOfReach) {
+  std::string first = write_temp_file("first.c", "int first;\n");
+  std::string second = write_temp_file("second.c", "int second;\n");
+  EditorWindow *view = view_on("", 0);
+  type(view, "scratch");
+  script.choices = {2};
+  script.files = {first};
+  open_cb(nullptr, view);
+  EXPECT_EQ(undo(view->text_editor), 0);
+  EXPECT_EQ(document_text(), "int first;\n");
+  type(view, "x");
+  load_file(second.c_str(), -1);
+  ctrl_z(view);
+  ctrl_z(view);
+  EXPECT_EQ(document_text(), "int second;\n");
+  EXPECT_EQ(changed, 0);
+}
+
+TEST_F(NewHistory, NewAndAFailedOpenForgetEveryStep) {
+  EditorWindow *view = view_on("int x;\n", 0);
+  type(view, "a b");
+  script.choices = {2};
+  new_cb(nullptr, view);
+  EXPECT_EQ(undo_steps(), 0);
+  ctrl_z(view);
+  EXPECT_EQ(document_text(), "");
+
+  type(view, "c d");
+  load_file(temp_path("missing.c").c_str(), -1);
+  ASSERT_EQ(script.alerts.size(), 1u);
+  EXPECT_EQ(undo_steps(), 0);
+  EXPECT_EQ(redo_steps(), 0);
+  ctrl_z(view);
+  EXPECT_EQ(document_text(), "");
+}
+
+TEST_F(NewHistory, AnInsertedFileOfManyPiecesIsOneStep) {
+  std::string piece(3 * FILE_PIECE + 17, 'x');
+  std::string path = write_temp_file("piece.c", piece);
+  EditorWindow *view = view_on("{}", 1);
+  type(view, "a");
+  script.files = {path};
+  insert_cb(nullptr, view);
+  EXPECT_EQ(document_text(), "{a" + piece + "}");
+  ctrl_z(view);
+  EXPECT_EQ(document_text(), "{a}");
+  ctrl_z(view);
+  EXPECT_EQ(document_text(), "{}");
+  ctrl_y(view);
+  ctrl_y(view);
+  EXPECT_EQ(document_text(), "{a" + piece + "}");
+  expect_styles_fresh();
+}
+
+// ---------------------------------------------------------------------------
+// The memory bound.
+
+using UndoMemory = UndoTest;
+
+TEST_F(UndoMemory, DropsTheOldestStepsBeyondTheBound) {
+  // 40 steps of 1 MB each, then one that deletes all 40 MB: 80 MB in all.
+  const int block = 1 << 20;
+  std::string text;
+  while (text.size() < static_cast<size_t>(block))
+    text += "int value = 42; /* a line of C */\n";
+  text.resize(block - 1);
+  text += '\n';
+  for (int i = 0; i < 40; i++) {
+    UndoStep step;
+    textbuf->insert(textbuf->length(), text.c_str());
+  }
+  {
+    UndoStep step;
+    textbuf->remove(0, textbuf->length());
+  }
+  EXPECT_LE(undo_memory(), UNDO_MEMORY);
+  EXPECT_GE(undo_memory(), UNDO_MEMORY - 2 * block);
+  // 24 insertions would be a few bytes more than 64 MB with the deletion.
+  EXPECT_EQ(undo_steps(), 24) << "the deletion and the newest 23 insertions fit";
+  EditorWindow *view = open_view();
+  while (undo(view->text_editor)) {
+  }
+  EXPECT_EQ(textbuf->length(), 17 * block) << "undo stops where the oldest kept step began";
+}
+
+TEST_F(UndoMemory, KeepsTheNewestStepWholeEvenAboveTheBound) {
+  // Larger than the bound: the step that deleted it all is still undone.
+  std::string text;
+  while (text.size() <= UNDO_MEMORY)
+    text += "char *name = \"a line of C\";\n";
+  set_document(text);
+  EditorWindow *view = open_view();
+  view->show();
+  textbuf->select(0, textbuf->length());
+  delete_cb(nullptr, view);
+  EXPECT_EQ(textbuf->length(), 0);
+  ctrl_z(view);
+  EXPECT_EQ(textbuf->length(), static_cast<int>(text.size()));
+}
+
+} // namespace
