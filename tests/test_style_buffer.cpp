@@ -7,6 +7,7 @@
 
 #include "app/document.h"
 #include "app/editor_window.h"
+#include "app/undo.h"
 #include "app/views.h"
 #include "styling/style_buffer.h"
 #include "text/buffer_access.h"
@@ -369,6 +370,9 @@ const char *const blocks[] = {
     "*/ int y;\n#if 0\n#endif\n",
 };
 
+// Each change is also one step of the history, undone and redone in some view:
+// texts[i] is the text after the i-th step that can be undone, texts[0] the
+// one set.
 TEST_P(StyleSequence, EveryChangeLeavesAFreshParse) {
   const Sequence &s = GetParam();
   std::mt19937 random(s.seed);
@@ -376,34 +380,57 @@ TEST_P(StyleSequence, EveryChangeLeavesAFreshParse) {
   set_document("int a;\n/* b */\nchar *c = \"d\";\n#define E 1\n");
   for (int v = 0; v < s.views; v++)
     open_view();
+  std::vector<std::string> texts = {document_text()};
   for (int step = 0; step < 1500; step++) {
     SCOPED_TRACE(step);
     int length = textbuf->length();
     int pos = below(length + 1);
-    int op = below(20);
+    int op = below(24);
     if (length > 3000) op = 8; // keep the text small enough to compare often
     std::string what = op < 4 ? blocks[below(6)] : fragments[below(27)];
-    if (op < 8) { // insert a fragment, or paste a block
-      int before = stylebuf->length();
-      textbuf->insert(pos, what.c_str());
-      ASSERT_EQ(stylebuf->length(), before + static_cast<int>(what.size()));
-    } else if (op < 12) { // delete a few bytes, or a few lines
-      int end = std::min(length, pos + (op == 8 ? below(200) : below(4) + 1));
-      textbuf->remove(pos, end);
-    } else if (op < 15) { // replace a span
-      int end = std::min(length, pos + below(6));
-      textbuf->replace(pos, end, what.c_str());
-    } else if (op < 17) { // change the selection, in some view
-      textbuf->select(pos, below(length + 1));
-      ASSERT_FALSE(stylebuf->selected());
-    } else if (s.churn && op == 17 && open_views().size() < 3) {
-      open_view();
-    } else if (s.churn && op == 18 && open_views().size() > 1) {
-      close_view(open_views()[below(static_cast<int>(open_views().size()))]);
-    } else {
-      textbuf->call_modify_callbacks();
-      ASSERT_FALSE(stylebuf->selected());
+    size_t done = undo_steps();
+    if (op >= 20) { // undo or redo, in some view
+      Fl_Text_Editor *editor =
+          open_views()[below(static_cast<int>(open_views().size()))]->text_editor;
+      if (op < 22 ? undo(editor) : redo(editor)) {
+        ASSERT_LT(static_cast<size_t>(undo_steps()), texts.size());
+        ASSERT_EQ(document_text(), texts[undo_steps()]);
+      }
+      expect_fresh("after an undo or a redo");
+      if (HasFatalFailure()) return;
+      continue;
     }
+    {
+      UndoStep one_step;
+      if (op < 8) { // insert a fragment, or paste a block
+        int before = stylebuf->length();
+        textbuf->insert(pos, what.c_str());
+        ASSERT_EQ(stylebuf->length(), before + static_cast<int>(what.size()));
+      } else if (op < 12) { // delete a few bytes, or a few lines
+        int end = std::min(length, pos + (op == 8 ? below(200) : below(4) + 1));
+        textbuf->remove(pos, end);
+      } else if (op < 15) { // replace a span
+        int end = std::min(length, pos + below(6));
+        textbuf->replace(pos, end, what.c_str());
+      } else if (op < 17) { // change the selection, in some view
+        bool was_selected = textbuf->selected();
+        textbuf->select(pos, below(length + 1));
+        // The toolkit tells nobody when the selection stays empty.
+        if (was_selected || textbuf->selected()) ASSERT_FALSE(stylebuf->selected());
+      } else if (s.churn && op == 17 && open_views().size() < 3) {
+        open_view();
+      } else if (s.churn && op == 18 && open_views().size() > 1) {
+        close_view(open_views()[below(static_cast<int>(open_views().size()))]);
+      } else {
+        textbuf->call_modify_callbacks();
+        ASSERT_FALSE(stylebuf->selected());
+      }
+    }
+    if (static_cast<size_t>(undo_steps()) == done + 1) { // the change was a step
+      texts.resize(done + 1);
+      texts.push_back(document_text());
+    }
+    ASSERT_EQ(texts.size(), static_cast<size_t>(undo_steps() + redo_steps()) + 1);
     expect_fresh("after a random change");
     if (HasFatalFailure()) return;
   }

@@ -1,9 +1,12 @@
-// The style upkeep under random edit scripts over one to three views: after
-// every insertion, deletion, replacement, selection change and refresh, the
-// style buffer holds exactly the letters of a fresh parse of the whole text.
+// The style upkeep and the history under random edit scripts over one to three
+// views: after every insertion, deletion, replacement, selection change,
+// refresh, undo and redo, the style buffer holds exactly the letters of a fresh
+// parse of the whole text, and every undo and redo gives back the text as it
+// was after the step before.
 // The views are real text editors (not shown), so DISPLAY must be set.
 #include "app/document.h"
 #include "app/editor_window.h"
+#include "app/undo.h"
 #include "app/views.h"
 #include "styling/style_buffer.h"
 #include "styling/style_parse.h"
@@ -38,6 +41,7 @@ struct Script {
 };
 
 std::vector<EditorWindow *> views;
+std::vector<std::string> texts; // the text after each step of the history; [0] the empty one
 
 void fail(const char *what, int at) {
   fprintf(stderr, "fuzz_style: %s at byte %d\n", what, at);
@@ -56,6 +60,19 @@ void check_styles() {
     if (styles[i] != expected[i]) fail("style letter differs from a fresh parse", i);
   free(styles);
   free(text);
+}
+
+std::string whole_text() {
+  char *text = textbuf->text();
+  std::string s(text);
+  free(text);
+  return s;
+}
+
+// Checks the text against what it was after a step.
+void check_text(const std::string &expected) {
+  if (whole_text() != expected)
+    fail("undo or redo gave another text than the step's", undo_steps());
 }
 
 std::string inserted_text(Script &script) {
@@ -83,16 +100,21 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   }
   fl_open_display();
   textbuf = new Fl_Text_Buffer;
+  undo_init();
   style_init(textbuf);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Script script{data, size, 0};
-  loading = 1;
-  textbuf->text("");
-  loading = 0;
+  {
+    UndoStep forget(UndoStep::new_history);
+    loading = 1;
+    textbuf->text("");
+    loading = 0;
+  }
   style_init(textbuf);
+  texts.assign(1, "");
   int wanted = script.byte() % MAX_VIEWS + 1;
   while (static_cast<int>(views.size()) < wanted)
     views.push_back(new_view());
@@ -102,35 +124,55 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   while (!script.done()) {
     int length = textbuf->length();
-    int op = script.byte() % 7;
+    int op = script.byte() % 9;
     int pos = script.word() % (length + 1);
     int span = script.byte() % 24;
     int end = pos + span < length ? pos + span : length;
-    switch (op) {
-    case 0: // insertion
-    case 1:
-      if (length < MAX_TEXT) textbuf->insert(pos, inserted_text(script).c_str());
-      break;
-    case 2: // deletion
-      textbuf->remove(pos, end);
-      break;
-    case 3: // replacement, as Replace does
-      textbuf->replace(pos, end, inserted_text(script).c_str());
-      break;
-    case 4: // selection change, then a deletion of the selection, as Cut does
-      textbuf->select(pos, end);
-      if (script.byte() & 1) textbuf->remove_selection();
-      break;
-    case 5: // a refresh of every title
-      textbuf->call_modify_callbacks();
-      break;
-    case 6: // a view opened or closed
-      if (views.size() < MAX_VIEWS && script.byte() & 1)
-        views.push_back(new_view());
-      else if (views.size() > 1)
-        close_view(script.byte() % views.size());
-      break;
+    if (op >= 7) { // undo or redo, in some view
+      Fl_Text_Editor *editor = views[script.byte() % views.size()]->text_editor;
+      if (op == 7 ? undo(editor) : redo(editor)) {
+        if (static_cast<size_t>(undo_steps()) >= texts.size()) fail("more steps than edits", 0);
+        check_text(texts[undo_steps()]);
+      }
+      check_styles();
+      continue;
     }
+    // Each edit is one step.
+    size_t done = undo_steps();
+    {
+      UndoStep one_step;
+      switch (op) {
+      case 0: // insertion
+      case 1:
+        if (length < MAX_TEXT) textbuf->insert(pos, inserted_text(script).c_str());
+        break;
+      case 2: // deletion
+        textbuf->remove(pos, end);
+        break;
+      case 3: // replacement, as Replace does
+        textbuf->replace(pos, end, inserted_text(script).c_str());
+        break;
+      case 4: // selection change, then a deletion of the selection, as Cut does
+        textbuf->select(pos, end);
+        if (script.byte() & 1) textbuf->remove_selection();
+        break;
+      case 5: // a refresh of every title
+        textbuf->call_modify_callbacks();
+        break;
+      case 6: // a view opened or closed
+        if (views.size() < MAX_VIEWS && script.byte() & 1)
+          views.push_back(new_view());
+        else if (views.size() > 1)
+          close_view(script.byte() % views.size());
+        break;
+      }
+    }
+    if (static_cast<size_t>(undo_steps()) == done + 1) {
+      texts.resize(done + 1);
+      texts.push_back(whole_text());
+    }
+    if (texts.size() != static_cast<size_t>(undo_steps() + redo_steps()) + 1)
+      fail("the steps differ from the edits", undo_steps());
     check_styles();
   }
   return 0;
