@@ -31,12 +31,12 @@ int search_and_show(EditorWindow *view) {
 // What the user is told when a paste does not arrive, one row per PasteFailure
 // in the enum's order; %ld is the number of bytes that had come in.
 const char *const paste_failure_texts[] = {
-    "The paste did not arrive: the program holding the text stopped sending it after "
-    "%ld bytes. Nothing was pasted.",
-    "The paste did not arrive: the program holding the text sent it in a form that "
+    "The paste did not arrive: the program holding the text stopped sending it\n"
+    "after %ld bytes. Nothing was pasted.",
+    "The paste did not arrive: the program holding the text sent something that\n"
     "is not text (after %ld bytes). Nothing was pasted.",
-    "The paste did not arrive: it does not fit in memory (after %ld bytes). Nothing "
-    "was pasted.",
+    "The paste did not arrive: it does not fit in memory (after %ld bytes).\n"
+    "Nothing was pasted.",
 };
 
 } // namespace

@@ -67,6 +67,9 @@ public:
     XSync(display, False);
   }
 
+  // Answers the next requests as how says.
+  void answer_with(const Answer &how) { answer = how; }
+
   // Asks for the clipboard's text into our window's property "GOT".
   void request() {
     received.clear();
@@ -206,9 +209,10 @@ protected:
 
 const std::string STALLED =
     "The paste did not arrive: the program holding the text stopped sending "
-    "it after 150000 bytes. Nothing was pasted.";
-const std::string NOT_TEXT = "The paste did not arrive: the program holding the text sent it in a "
-                             "form that is not text (after 0 bytes). Nothing was pasted.";
+    "it\nafter 150000 bytes. Nothing was pasted.";
+const std::string NOT_TEXT =
+    "The paste did not arrive: the program holding the text sent something "
+    "that\nis not text (after 0 bytes). Nothing was pasted.";
 
 // name  bytes  incremental  INCR value  piece  stop  format  alert
 const Answer answers[] = {
@@ -251,6 +255,25 @@ TEST_P(Paste, ArrivesWholeOrNotAtAllWithAnAlert) {
 }
 INSTANTIATE_TEST_SUITE_P(, Paste, ::testing::ValuesIn(answers),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A paste asked for again while the first one hangs: the second arrives, alone.
+TEST_F(Paste, AskedAgainWhileOneHangsTheNewOneArrives) {
+  set_document("kept");
+  view->text_editor->insert_position(4);
+  OtherClient other;
+  std::string text = numbered_text(300000);
+  other.own(text, {"hangs", 300000, true, NO_SIZE, 50000, 0, 8, ""});
+  XSync(fl_display, False);
+  Fl::check();
+  Fl_Text_Editor::kf_paste(0, view->text_editor);
+  EXPECT_TRUE(run_until(other, 5, [] { return x_selection_receiving(); }));
+  other.answer_with({"one property", 300000, false, 0, 0, -1, 8, ""});
+  Fl_Text_Editor::kf_paste(0, view->text_editor);
+  EXPECT_TRUE(run_until(other, 20, [] { return textbuf->length() > 4; }));
+  EXPECT_TRUE(document_text() == "kept" + text) << "the second paste did not arrive alone";
+  EXPECT_FALSE(x_selection_receiving());
+  EXPECT_EQ(script.alerts, std::vector<std::string>{});
+}
 
 using Copy = Paste;
 

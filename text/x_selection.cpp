@@ -68,24 +68,27 @@ void report_cb(void *) {
   if (failure_report) failure_report(pending_failure, pending_received);
 }
 
-// Ends the incoming transfer; on failure nothing reaches the toolkit and the
-// failure is reported.
-void incoming_end(bool failed, PasteFailure why);
+// Gives the incoming transfer up: nothing reaches the toolkit, the failure is reported.
+void incoming_fail(PasteFailure why);
 
-void incoming_stall_cb(void *) { incoming_end(true, PASTE_STALLED); }
+// Forgets the incoming transfer: its timer, its text, the watch on its window.
+void incoming_forget();
 
-void incoming_end(bool failed, PasteFailure why) {
+void incoming_stall_cb(void *) { incoming_fail(PASTE_STALLED); }
+
+void incoming_forget() {
   Fl::remove_timeout(incoming_stall_cb);
-  Window window = incoming.answer.requestor;
-  XDeleteProperty(fl_display, window, incoming.answer.property);
-  XSelectInput(fl_display, window, incoming.event_mask);
-  if (failed) {
-    pending_failure = why;
-    pending_received = static_cast<long>(incoming.text.size());
-    Fl::add_timeout(0, report_cb);
-  }
+  XSelectInput(fl_display, incoming.answer.requestor, incoming.event_mask);
   incoming.active = false;
   std::string().swap(incoming.text);
+}
+
+void incoming_fail(PasteFailure why) {
+  XDeleteProperty(fl_display, incoming.answer.requestor, incoming.answer.property);
+  pending_failure = why;
+  pending_received = static_cast<long>(incoming.text.size());
+  Fl::add_timeout(0, report_cb);
+  incoming_forget();
 }
 
 // The largest property one request can carry, in bytes, less room for the header.
@@ -111,13 +114,12 @@ void put_property(Window window, Atom property, Atom type, const std::string &te
 // The last piece is in: the whole text goes into the property and the held
 // answer is sent to ourselves, for the toolkit to read as one property.
 void incoming_deliver() {
-  Fl::remove_timeout(incoming_stall_cb);
   XSelectionEvent answer = incoming.answer;
-  XSelectInput(fl_display, answer.requestor, incoming.event_mask);
-  put_property(answer.requestor, answer.property, incoming.type != None ? incoming.type : atom_utf8,
-               incoming.text);
-  incoming.active = false;
-  std::string().swap(incoming.text);
+  Atom type = incoming.type != None ? incoming.type : atom_utf8;
+  std::string text;
+  text.swap(incoming.text);
+  incoming_forget();
+  put_property(answer.requestor, answer.property, type, text);
   XSendEvent(fl_display, answer.requestor, False, NoEventMask, reinterpret_cast<XEvent *>(&answer));
   XFlush(fl_display);
 }
@@ -125,6 +127,8 @@ void incoming_deliver() {
 // An answer to the toolkit's request: held back when it starts an incremental transfer.
 int on_selection_notify(XSelectionEvent &answer) {
   if (answer.property == None) return 0;
+  // An answer to a newer request: the user asked again, the old paste is dropped.
+  if (incoming.active) incoming_forget();
   Atom type;
   int format;
   unsigned long items, after;
@@ -134,8 +138,6 @@ int on_selection_notify(XSelectionEvent &answer) {
     return 0;
   if (data) XFree(data);
   if (type != atom_incr) return 0;
-  // A new paste replaces one still in progress: the user asked again.
-  if (incoming.active) incoming_end(false, PASTE_STALLED);
   XWindowAttributes attributes;
   incoming.event_mask = XGetWindowAttributes(fl_display, answer.requestor, &attributes)
                             ? attributes.your_event_mask
@@ -164,7 +166,7 @@ int on_incoming_piece(const XPropertyEvent &event) {
   unsigned char *data = nullptr;
   if (XGetWindowProperty(fl_display, event.window, event.atom, 0, LONG_MAX / 4, True,
                          AnyPropertyType, &type, &format, &items, &after, &data) != Success) {
-    incoming_end(true, PASTE_BAD_PIECE);
+    incoming_fail(PASTE_BAD_PIECE);
     return 1;
   }
   if (type == atom_incr) { // the INCR property itself, written again: not a piece
@@ -173,7 +175,7 @@ int on_incoming_piece(const XPropertyEvent &event) {
   }
   if (items > 0 && format != 8) {
     if (data) XFree(data);
-    incoming_end(true, PASTE_BAD_PIECE);
+    incoming_fail(PASTE_BAD_PIECE);
     return 1;
   }
   if (items == 0) {
@@ -190,7 +192,7 @@ int on_incoming_piece(const XPropertyEvent &event) {
   }
   XFree(data);
   if (!stored) {
-    incoming_end(true, PASTE_NO_MEMORY);
+    incoming_fail(PASTE_NO_MEMORY);
     return 1;
   }
   Fl::remove_timeout(incoming_stall_cb);
