@@ -1,7 +1,8 @@
 // Paste: 20 MB of generated C put on the clipboard by xclip, pasted with
 // Ctrl+V's key function into one shown, styled view until the text is in and
-// drawn; beside `xclip -o` copying the same clipboard into a file. Both read
-// from the same xclip, which sends anything over about 1 MiB incrementally.
+// drawn, and received alone by a widget that only keeps it; beside `xclip -o`
+// copying the same clipboard into a file. All read from the same xclip, which
+// sends anything over about 1 MiB incrementally.
 #include "app/document.h"
 #include "app/edit_commands.h"
 #include "app/editor_window.h"
@@ -99,6 +100,42 @@ void BM_Paste(benchmark::State &state) {
   close_view(view);
 }
 BENCHMARK(BM_Paste)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// A widget that only keeps what is pasted to it.
+class Sink : public Fl_Widget {
+public:
+  Sink() : Fl_Widget(0, 0, 0, 0) {}
+  void draw() override {}
+  int handle(int event) override {
+    if (event != FL_PASTE) return 0;
+    text.assign(Fl::event_text(), Fl::event_length());
+    return 1;
+  }
+  std::string text;
+};
+
+// The transfer alone: the same paste received whole by a widget that only keeps it.
+void BM_PasteReceive(benchmark::State &state) {
+  serve_once();
+  EditorWindow *view = show_view();
+  Sink *sink = new Sink;
+  view->add(sink);
+  for (auto _ : state) {
+    sink->text.clear();
+    auto begin = std::chrono::steady_clock::now();
+    Fl::paste(*sink, 1);
+    while (sink->text.size() < PASTE_BYTES &&
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() <
+               PASTE_LIMIT_SECONDS)
+      Fl::wait(0.01);
+    auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+  }
+  if (read_whole_file(path) != sink->text) state.SkipWithError("the paste did not arrive whole");
+  state.SetBytesProcessed(state.iterations() * PASTE_BYTES);
+  close_view(view);
+}
+BENCHMARK(BM_PasteReceive)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The same clipboard read by another xclip into a file.
 void BM_PasteBaseline(benchmark::State &state) {

@@ -13,7 +13,7 @@ namespace {
 
 // Seconds a requestor may take to ask for the next piece of what we send.
 constexpr double SEND_STALL_SECONDS = 10;
-// Bytes per piece of what we send, and per appended part of what we hand back.
+// Bytes per piece of what we send.
 constexpr long PIECE = 256 * 1024;
 
 PasteFailureReport failure_report; // set by x_selection_install
@@ -100,10 +100,12 @@ long request_bytes() {
 
 // Writes text as the whole of window's property, in appended parts.
 void put_property(Window window, Atom property, Atom type, const std::string &text) {
+  // As few parts as requests allow: the server copies the whole property at each append.
+  size_t part = static_cast<size_t>(request_bytes());
   size_t at = 0;
   int mode = PropModeReplace;
   do {
-    size_t n = text.size() - at < static_cast<size_t>(PIECE) ? text.size() - at : PIECE;
+    size_t n = text.size() - at < part ? text.size() - at : part;
     XChangeProperty(fl_display, window, property, type, 8, mode,
                     reinterpret_cast<const unsigned char *>(text.data() + at), static_cast<int>(n));
     mode = PropModeAppend;
