@@ -128,9 +128,9 @@ void incoming_deliver() {
 
 // An answer to the toolkit's request: held back when it starts an incremental transfer.
 int on_selection_notify(XSelectionEvent &answer) {
-  if (answer.property == None) return 0;
   // An answer to a newer request: the user asked again, the old paste is dropped.
   if (incoming.active) incoming_forget();
+  if (answer.property == None) return 0;
   Atom type;
   int format;
   unsigned long items, after;
