@@ -195,7 +195,7 @@ template <typename Done> bool run_until(OtherClient &other, double seconds, Done
   return done();
 }
 
-class Paste : public EditorTest, public ::testing::WithParamInterface<Answer> {
+class ClipboardPaste : public EditorTest, public ::testing::WithParamInterface<Answer> {
 protected:
   void SetUp() override {
     EditorTest::SetUp();
@@ -227,7 +227,7 @@ const Answer answers[] = {
     {"PiecesNotText", 300000, true, NO_SIZE, 50000, -1, 16, NOT_TEXT},
 };
 
-TEST_P(Paste, ArrivesWholeOrNotAtAllWithAnAlert) {
+TEST_P(ClipboardPaste, ArrivesWholeOrNotAtAllWithAnAlert) {
   const Answer &answer = GetParam();
   set_document("kept");
   view->text_editor->insert_position(4);
@@ -253,11 +253,11 @@ TEST_P(Paste, ArrivesWholeOrNotAtAllWithAnAlert) {
   }
   EXPECT_FALSE(x_selection_receiving());
 }
-INSTANTIATE_TEST_SUITE_P(, Paste, ::testing::ValuesIn(answers),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, ClipboardPaste, ::testing::ValuesIn(answers),
+                         NamedBy<&Answer::name>());
 
 // A paste asked for again while the first one hangs: the second arrives, alone.
-TEST_F(Paste, AskedAgainWhileOneHangsTheNewOneArrives) {
+TEST_F(ClipboardPaste, AskedAgainWhileOneHangsTheNewOneArrives) {
   set_document("kept");
   view->text_editor->insert_position(4);
   OtherClient other;
@@ -275,11 +275,11 @@ TEST_F(Paste, AskedAgainWhileOneHangsTheNewOneArrives) {
   EXPECT_EQ(script.alerts, std::vector<std::string>{});
 }
 
-using Copy = Paste;
+using ClipboardCopy = ClipboardPaste;
 
 // A copy that fits in one X request goes out as the toolkit sends it, one
 // that does not goes out incrementally; either way it arrives whole.
-TEST_F(Copy, ReachesAnotherClientWholeAtAnySize) {
+TEST_F(ClipboardCopy, ReachesAnotherClientWholeAtAnySize) {
   for (long bytes : {1000L, 6L * 1024 * 1024, 20L * 1000 * 1000}) {
     SCOPED_TRACE(bytes);
     OtherClient other;
