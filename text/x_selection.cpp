@@ -166,13 +166,25 @@ int on_incoming_piece(const XPropertyEvent &event) {
   int format;
   unsigned long items, after;
   unsigned char *data = nullptr;
+  // Looked at first without taking it: the toolkit writes its requests'
+  // answers to the same property, and each request it makes starts by asking
+  // for the TARGETS, answered as atoms. Such a value means that the user has
+  // asked again: the old paste is dropped and the value left to the toolkit.
+  if (XGetWindowProperty(fl_display, event.window, event.atom, 0, 0, False, AnyPropertyType, &type,
+                         &format, &items, &after, &data) != Success)
+    type = None;
+  if (data) XFree(data);
+  data = nullptr;
+  if (type == atom_incr) return 1; // the INCR property itself, written again: not a piece
+  bool piece = incoming.type == None ? type != XA_ATOM && type != atom_targets && type != None
+                                     : type == incoming.type;
+  if (!piece) {
+    incoming_forget();
+    return 0;
+  }
   if (XGetWindowProperty(fl_display, event.window, event.atom, 0, LONG_MAX / 4, True,
                          AnyPropertyType, &type, &format, &items, &after, &data) != Success) {
     incoming_fail(PASTE_BAD_PIECE);
-    return 1;
-  }
-  if (type == atom_incr) { // the INCR property itself, written again: not a piece
-    if (data) XFree(data);
     return 1;
   }
   if (items > 0 && format != 8) {
