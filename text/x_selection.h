@@ -1,18 +1,20 @@
 // X selections (the CLIPBOARD and the PRIMARY selection) of any size.
 //
-// FLTK 1.3 on X11 receives incremental (INCR) transfers wrongly: one whose INCR
-// property gives no size, or a size below the real one, crashes the process or
-// pastes nothing, and that is how xclip sends anything over about 1 MiB. It
-// also answers every request with one property, which the X server refuses
-// once the text is larger than one request (about 16 MiB). This module sits in
-// the toolkit's system-event hook and takes over those two cases only:
+// FLTK 1.3.8 on X11 receives incremental (INCR) transfers unreliably: one whose
+// INCR property gives no size crashes the process or pastes nothing, and that
+// is how xclip sends anything over about 1 MiB; even with its size, one sent in
+// small pieces can paste nothing. It also answers every request with one
+// property, which the X server refuses once the text is larger than one request
+// (about 16 MiB). This module sits in the toolkit's system-event hook and takes
+// over those two cases only:
 //   - receiving: an answer to one of the toolkit's own requests that starts an
 //     incremental transfer is held back from the toolkit; the pieces are
 //     gathered here and, once the last one is in, the whole text is put in the
 //     property and the held answer handed back, so the toolkit reads it as an
 //     ordinary one-property transfer and pastes it to whichever widget asked.
-//     A transfer that brings nothing new for PASTE_STALL_SECONDS is dropped:
-//     nothing is pasted and the failure is reported;
+//     A transfer that brings nothing new for PASTE_STALL_SECONDS, or whose
+//     pieces are not 8-bit text, is dropped: nothing is pasted and the failure
+//     is reported. A new paste asked for meanwhile drops the old one quietly;
 //   - sending: a request for the text of a selection the toolkit owns, when the
 //     text does not fit in one request, is answered here incrementally.
 // Everything else (small transfers, other targets, the toolkit's own
