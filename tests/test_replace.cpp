@@ -15,6 +15,7 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 #include <FL/Fl_Window.H>
+#include <string.h>
 
 namespace {
 
@@ -385,58 +386,69 @@ TEST_P(ShownViews, EndAsIfEveryReplacementWasScrolledTo) {
 INSTANTIATE_TEST_SUITE_P(Cases, ShownViews, ::testing::ValuesIn(shown_cases),
                          NamedBy<&ShownCase::what>());
 
-TEST_F(ReplaceTest, DialogIsBuiltHiddenAndNonModal) {
+// The widget of dialog whose label is label, or null.
+Fl_Widget *child_labelled(Fl_Window *dialog, const char *label) {
+  for (int i = 0; i < dialog->children(); i++)
+    if (dialog->child(i)->label() && strcmp(dialog->child(i)->label(), label) == 0)
+      return dialog->child(i);
+  return nullptr;
+}
+
+// Whether a and b share a pixel.
+bool overlap(const Fl_Widget *a, const Fl_Widget *b) {
+  return a->x() < b->x() + b->w() && b->x() < a->x() + a->w() && a->y() < b->y() + b->h() &&
+         b->y() < a->y() + a->h();
+}
+
+TEST_F(ReplaceTest, DialogIsAHiddenNonModalWindowOfTwoEmptyFieldsAndThreeButtons) {
   EditorWindow *view = open_view();
   Fl_Window *dialog = view->repl_window;
-  EXPECT_EQ(dialog->parent(), nullptr);
+  EXPECT_EQ(dialog->parent(), nullptr) << "a window of its own";
   EXPECT_STREQ(dialog->label(), "Replace");
-  EXPECT_EQ(dialog->w(), 300);
-  EXPECT_EQ(dialog->h(), 105);
   EXPECT_TRUE(dialog->non_modal());
   EXPECT_FALSE(dialog->modal());
   EXPECT_FALSE(dialog->shown());
   EXPECT_EQ(Fl_Group::current(), nullptr);
-
-  struct Row {
-    Fl_Widget *widget;
-    const char *type;
-    int x, y, w, h;
-    const char *label;
-    Fl_Align align;
-    Fl_Callback *callback;
-  };
-  const Row rows[] = {
-      // widget                  type     x    y   w    h   label          align          callback
-      {view->repl_find_input, "input", 80, 10, 210, 25, "Find:", FL_ALIGN_LEFT, nullptr},
-      {view->repl_with_input, "input", 80, 40, 210, 25, "Replace:", FL_ALIGN_LEFT, nullptr},
-      {view->repl_all_button, "button", 10, 70, 90, 25, "Replace All", FL_ALIGN_CENTER, replall_cb},
-      {view->repl_next_button, "return", 105, 70, 120, 25, "Replace Next", FL_ALIGN_CENTER,
-       replace2_cb},
-      {view->repl_cancel_button, "button", 230, 70, 60, 25, "Cancel", FL_ALIGN_CENTER, replcan_cb},
-  };
   ASSERT_EQ(dialog->children(), 5);
-  for (int i = 0; i < 5; i++) {
-    const Row &r = rows[i];
-    SCOPED_TRACE(r.label);
-    EXPECT_EQ(dialog->child(i), r.widget);
-    std::string type = dynamic_cast<Fl_Return_Button *>(r.widget) ? "return"
-                       : dynamic_cast<Fl_Button *>(r.widget)      ? "button"
-                       : dynamic_cast<Fl_Input *>(r.widget)       ? "input"
-                                                                  : "other";
-    EXPECT_EQ(type, r.type);
-    EXPECT_EQ(r.widget->x(), r.x);
-    EXPECT_EQ(r.widget->y(), r.y);
-    EXPECT_EQ(r.widget->w(), r.w);
-    EXPECT_EQ(r.widget->h(), r.h);
-    EXPECT_STREQ(r.widget->label(), r.label);
-    EXPECT_EQ(r.widget->align(), r.align);
-    if (r.callback) {
-      EXPECT_EQ(r.widget->callback(), r.callback);
-      EXPECT_EQ(r.widget->user_data(), view);
-    }
+  EXPECT_EQ(child_labelled(dialog, "Find:"), view->repl_find_input);
+  EXPECT_EQ(child_labelled(dialog, "Replace:"), view->repl_with_input);
+  for (Fl_Input *field : {view->repl_find_input, view->repl_with_input}) {
+    EXPECT_STREQ(field->value(), "");
+    EXPECT_EQ(field->align(), FL_ALIGN_LEFT) << "the label stands left of its field";
+    EXPECT_GT(field->x(), 0) << "with room for it";
   }
-  EXPECT_STREQ(view->repl_find_input->value(), "");
-  EXPECT_STREQ(view->repl_with_input->value(), "");
+  Fl_Widget *next = child_labelled(dialog, "Replace Next");
+  EXPECT_NE(dynamic_cast<Fl_Return_Button *>(next), nullptr) << "Enter presses Replace Next";
+  EXPECT_EQ(next, view->repl_next_button);
+  EXPECT_EQ(child_labelled(dialog, "Replace All"), view->repl_all_button);
+  EXPECT_EQ(child_labelled(dialog, "Cancel"), view->repl_cancel_button);
+  for (int i = 0; i < dialog->children(); i++) {
+    const Fl_Widget *w = dialog->child(i);
+    SCOPED_TRACE(w->label());
+    EXPECT_TRUE(w->x() >= 0 && w->y() >= 0 && w->x() + w->w() <= dialog->w() &&
+                w->y() + w->h() <= dialog->h())
+        << "inside the dialog";
+    for (int k = 0; k < i; k++)
+      EXPECT_FALSE(overlap(w, dialog->child(k))) << "clear of " << dialog->child(k)->label();
+  }
+}
+
+// Each button, pressed, does its command on its own view's text.
+TEST_F(ReplaceTest, TheDialogsButtonsReplaceOneReplaceAllAndCancel) {
+  EditorWindow *view = view_on("a a a", "a", "b", 0);
+  open_view(); // another view, whose dialog stays out of it
+  view->repl_window->show();
+  view->repl_next_button->do_callback();
+  EXPECT_EQ(document_text(), "b a a");
+  EXPECT_FALSE(view->repl_window->shown()) << "hidden before the search";
+  view->repl_window->show();
+  view->repl_all_button->do_callback();
+  EXPECT_EQ(document_text(), "b b b");
+  EXPECT_EQ(script.messages, std::vector<std::string>{"Replaced 2 occurrences."});
+  view->repl_window->show();
+  view->repl_cancel_button->do_callback();
+  EXPECT_FALSE(view->repl_window->shown());
+  EXPECT_EQ(document_text(), "b b b");
 }
 
 TEST_F(ReplaceTest, ShowAndCancelKeepTheFields) {
