@@ -149,8 +149,11 @@ void parse_again(const SplitText &text, const SplitStyle &style, int from, int t
 } // namespace
 
 int parse_chunks(int length) {
-  int cores = static_cast<int>(std::thread::hardware_concurrency());
-  if (length < PARALLEL_PARSE_MIN || cores < 2) return 1;
+  if (length < PARALLEL_PARSE_MIN) return 1;
+  // Asking for the number of cores reads a file of the system's each time, and
+  // every edit's restyle comes through here: ask once.
+  static const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  if (cores < 2) return 1;
   return std::max(1, std::min(cores, length / CHUNK_LEAST));
 }
 
