@@ -416,7 +416,9 @@ TEST_P(StyleSequence, EveryChangeLeavesAFreshParse) {
         bool was_selected = textbuf->selected();
         textbuf->select(pos, below(length + 1));
         // The toolkit tells nobody when the selection stays empty.
-        if (was_selected || textbuf->selected()) ASSERT_FALSE(stylebuf->selected());
+        if (was_selected || textbuf->selected()) {
+          ASSERT_FALSE(stylebuf->selected());
+        }
       } else if (s.churn && op == 17 && open_views().size() < 3) {
         open_view();
       } else if (s.churn && op == 18 && open_views().size() > 1) {
