@@ -1,6 +1,6 @@
 // Start-up: from launching the ced binary to its first view mapped, to that
-// empty view drawn, and to a 10 MB file drawn in it; beside a minimal program of the same toolkit
-// that shows one empty window. Each launch is watched on the X server itself.
+// empty view drawn, and to a 10 MB and a 100 MiB file drawn in it; beside a minimal program of the
+// same toolkit that shows one empty window. Each launch is watched on the X server itself.
 #include "bench/support.h"
 
 #include <X11/Xlib.h>
@@ -130,6 +130,13 @@ void BM_StartupFileShown(benchmark::State &state) {
   run_launches(state, argv, TEXT_DRAWN);
 }
 
+std::string file_100mib;
+
+void BM_StartupBigFileShown(benchmark::State &state) {
+  const char *argv[] = {CED_BINARY, file_100mib.c_str(), nullptr};
+  run_launches(state, argv, TEXT_DRAWN);
+}
+
 void BM_StartupBaseline(benchmark::State &state) {
   const char *argv[] = {MINIMAL_BINARY, nullptr};
   run_launches(state, argv, MAPPED);
@@ -140,6 +147,7 @@ void BM_StartupBaseline(benchmark::State &state) {
 BENCHMARK(BM_StartupFirstView)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupFirstViewDrawn)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupFileShown)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupBigFileShown)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupBaseline)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
@@ -152,6 +160,7 @@ int main(int argc, char **argv) {
   }
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   file_10mb = bench_file("c", 10 * MEGABYTE);
+  file_100mib = bench_file("c", 100 << 20);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

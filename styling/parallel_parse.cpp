@@ -2,6 +2,7 @@
 
 #include "styling/style_parse.h"
 
+#include <sched.h>
 #include <string.h>
 
 #include <algorithm>
@@ -146,13 +147,22 @@ void parse_again(const SplitText &text, const SplitStyle &style, int from, int t
   }
 }
 
+// The cores this process may run on: those of its affinity mask, which a
+// container or taskset narrows, else all the machine has.
+int usable_cores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 } // namespace
 
 int parse_chunks(int length) {
   if (length < PARALLEL_PARSE_MIN) return 1;
-  // Asking for the number of cores reads a file of the system's each time, and
-  // every edit's restyle comes through here: ask once.
-  static const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  // Asking for the cores is a system call (the machine's count without an
+  // affinity mask reads a file), and every edit's restyle comes through here:
+  // ask once.
+  static const int cores = usable_cores();
   if (cores < 2) return 1;
   return std::max(1, std::min(cores, length / CHUNK_LEAST));
 }

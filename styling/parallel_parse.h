@@ -33,8 +33,8 @@ struct SplitStyle {
 constexpr int PARALLEL_PARSE_MIN = 1 << 20;
 
 // The number of chunks worth cutting length bytes into on this machine: 1 below
-// PARALLEL_PARSE_MIN or on one core, else one per core, none below a quarter of
-// PARALLEL_PARSE_MIN.
+// PARALLEL_PARSE_MIN or on one core, else one per core this process may run on,
+// none below a quarter of PARALLEL_PARSE_MIN.
 int parse_chunks(int length);
 
 // Styles text[start, end) into style[start, end) as style_parse would in one
