@@ -177,6 +177,25 @@ TEST_F(EditorTest, AHeldCommentRunsOnPastTheChangesAtTheRelease) {
   expect_fresh("after the release");
 }
 
+// A paste longer than PARALLEL_PARSE_MIN is parsed in chunks; one that leaves
+// a comment open parses on past itself up to where the comment closes.
+TEST_F(EditorTest, ALongPasteLeavingACommentOpenParsesOnToWhereItCloses) {
+  std::string tail;
+  for (int i = 0; i < 300; i++)
+    tail += "int a_" + std::to_string(i) + ";\n";
+  tail += "*/ int after;\n" + tail;
+  set_document("int before;\n" + tail);
+  open_view();
+  std::string paste;
+  for (unsigned seed = 20; static_cast<int>(paste.size()) < PARALLEL_PARSE_MIN + 4096; seed++)
+    paste += c_text(seed, 400);
+  paste += "/* left open\n";
+  long long parsed = style_parsed_bytes;
+  textbuf->insert(12, paste.c_str());
+  expect_fresh("after the paste");
+  EXPECT_LT(style_parsed_bytes - parsed, static_cast<long long>(paste.size() + tail.size()));
+}
+
 // What every modify callback hears, in order.
 struct Heard {
   int pos, inserted, deleted;
