@@ -7,6 +7,7 @@
 #include "app/views.h"
 #include "styling/style_buffer.h"
 #include "styling/style_parse.h"
+#include "text/toolkit_members.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -156,6 +157,20 @@ void close_view(EditorWindow *view) {
 }
 
 std::vector<EditorWindow *> &open_views() { return views; }
+
+void forget_damage() {
+  for (EditorWindow *view : views) {
+    Fl_Text_Display *display = view->text_editor;
+    display->*DisplayMembers::damage_start = display->*DisplayMembers::damage_end = -1;
+  }
+}
+
+bool redrawn(EditorWindow *view, int start, int end) {
+  Fl_Text_Display *display = view->text_editor;
+  return display->*DisplayMembers::damage_start != -1 &&
+         display->*DisplayMembers::damage_start <= start &&
+         display->*DisplayMembers::damage_end >= end;
+}
 
 std::string temp_path(const std::string &name) {
   if (temp_dir.empty()) {

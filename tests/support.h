@@ -58,6 +58,12 @@ void close_view(EditorWindow *view);
 // Every view opened by open_view and not yet closed.
 std::vector<EditorWindow *> &open_views();
 
+// Forgets every open view's pending redraw range (nothing is drawn meanwhile),
+// and tells whether the view's editor was since asked to redraw all of start
+// to end.
+void forget_damage();
+bool redrawn(EditorWindow *view, int start, int end);
+
 // A file in a fresh temporary folder of the test; returns its path.
 std::string temp_path(const std::string &name);
 std::string write_temp_file(const std::string &name, const std::string &bytes);

@@ -22,22 +22,6 @@
 
 namespace {
 
-// Forgets every view's pending redraw range (nothing is drawn in these tests).
-void forget_damage() {
-  for (EditorWindow *view : open_views()) {
-    Fl_Text_Display *display = view->text_editor;
-    display->*DisplayMembers::damage_start = display->*DisplayMembers::damage_end = -1;
-  }
-}
-
-// Whether the view's editor was asked to redraw all of start to end.
-bool redrawn(EditorWindow *view, int start, int end) {
-  Fl_Text_Display *display = view->text_editor;
-  return display->*DisplayMembers::damage_start != -1 &&
-         display->*DisplayMembers::damage_start <= start &&
-         display->*DisplayMembers::damage_end >= end;
-}
-
 // Checks the one rule: stylebuf is as long as the text and equals a fresh parse.
 void expect_fresh(const char *when) {
   SCOPED_TRACE(when);

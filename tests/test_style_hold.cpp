@@ -19,25 +19,6 @@
 
 namespace {
 
-// The toolkit keeps a display's pending redraw range protected.
-struct Damage : Fl_Text_Display {
-  static constexpr int Fl_Text_Display::*start = &Damage::damage_range1_start;
-  static constexpr int Fl_Text_Display::*end = &Damage::damage_range1_end;
-};
-
-void forget_damage() {
-  for (EditorWindow *view : open_views()) {
-    Fl_Text_Display *display = view->text_editor;
-    display->*Damage::start = display->*Damage::end = -1;
-  }
-}
-
-bool redrawn(EditorWindow *view, int start, int end) {
-  Fl_Text_Display *display = view->text_editor;
-  return display->*Damage::start != -1 && display->*Damage::start <= start &&
-         display->*Damage::end >= end;
-}
-
 void expect_fresh(const char *when) {
   SCOPED_TRACE(when);
   ASSERT_EQ(stylebuf->length(), textbuf->length());
