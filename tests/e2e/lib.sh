@@ -506,7 +506,8 @@ clip_set() {
 }
 
 clip_get() {
-  xclip -selection clipboard -o -t UTF8_STRING 2>/dev/null || true
+  # Bounded: an owner that never answers must not hang the scenario.
+  timeout 5 xclip -selection clipboard -o -t UTF8_STRING 2>/dev/null || true
 }
 
 e2e_clip_is() {
@@ -528,7 +529,7 @@ xclip_own() {
 }
 
 e2e_selection_is() {
-  xclip -selection "$1" -o -t UTF8_STRING 2>/dev/null | cmp -s - "$2"
+  timeout 30 xclip -selection "$1" -o -t UTF8_STRING 2>/dev/null | cmp -s - "$2"
 }
 
 owner_start() {
