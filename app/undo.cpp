@@ -1,7 +1,9 @@
 #include "app/undo.h"
 
 #include "app/document.h"
+#include "styling/style_buffer.h"
 #include "text/buffer_access.h"
+#include "text/layout_hold.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -252,9 +255,20 @@ void show_span(Fl_Text_Editor *editor, const Span &span) {
   editor->show_insert_position();
 }
 
-// Applies step backwards (undo) or forwards (redo), recording nothing.
-Span apply(const Step &step, bool backwards) {
+// Applies step backwards (undo) or forwards (redo), recording nothing. A step
+// of many changes (a Replace All) holds the views' layout and the style
+// upkeep, so that the views are laid out and the text parsed once at the end
+// rather than after each change.
+Span apply(const Step &step, bool backwards, Fl_Text_Editor *editor) {
   Span span;
+  bool many = step.changes.size() > 1;
+  bool lines_change = many && memchr(step.text.data(), '\n', step.text.size());
+  std::optional<LayoutHold> hold;
+  std::optional<StyleHold> style_hold;
+  if (many) {
+    hold.emplace(editor, lines_change);
+    style_hold.emplace();
+  }
   applying = true;
   const char *text = step.text.data();
   if (backwards) {
@@ -304,7 +318,7 @@ int undo(Fl_Text_Editor *editor) {
   join.kind = Join::nothing;
   if (done == 0) return 0;
   done--;
-  show_span(editor, apply(steps[done], true));
+  show_span(editor, apply(steps[done], true, editor));
   return 1;
 }
 
@@ -312,7 +326,7 @@ int redo(Fl_Text_Editor *editor) {
   join.kind = Join::nothing;
   if (done == steps.size()) return 0;
   done++;
-  show_span(editor, apply(steps[done - 1], false));
+  show_span(editor, apply(steps[done - 1], false, editor));
   return 1;
 }
 

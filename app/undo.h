@@ -17,8 +17,10 @@
 // max(UNDO_MEMORY, the text's size) of memory and drops its oldest steps first;
 // the newest step is always kept whole, so that the last edit can be undone.
 //
-// The history knows nothing of files, titles or styling; the commands say what
-// a step is, and Open and New start a new history (UndoStep::new_history).
+// The history knows nothing of files or titles; the commands say what a step
+// is, and Open and New start a new history (UndoStep::new_history). Undo and
+// redo of a step of many changes hold the views' layout and the style upkeep
+// until the step is applied.
 #pragma once
 
 #include <stddef.h>

@@ -19,6 +19,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,8 +144,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       UndoStep one_step;
       switch (op) {
       case 0: // insertion
-      case 1:
         if (length < MAX_TEXT) textbuf->insert(pos, inserted_text(script).c_str());
+        break;
+      case 1: // a few replacements further and further on, as Replace All makes them
+        for (int n = script.byte() % 4 + 1; n > 0 && length < MAX_TEXT; n--) {
+          textbuf->remove(pos, end);
+          std::string with = inserted_text(script);
+          textbuf->insert(pos, with.c_str());
+          length = textbuf->length();
+          pos = std::min(length, pos + static_cast<int>(with.size()) + script.byte() % 16);
+          end = std::min(length, pos + script.byte() % 8);
+        }
         break;
       case 2: // deletion
         textbuf->remove(pos, end);
