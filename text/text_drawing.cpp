@@ -6,7 +6,8 @@
 namespace {
 
 // X coordinates are 16-bit: text placed past them can never be seen. A piece
-// is short enough (some 10,000 pixels) to stay inside them once it shows.
+// is short enough (some 10,000 pixels) to stay inside them once it shows, so
+// one that starts further left than the negative bound ends before the view.
 constexpr int X_COORDINATE_MAX = 32767;
 
 int piece_length(const char *str, int n);
@@ -89,14 +90,11 @@ int piece_length(const char *str, int n) {
   return length;
 }
 
-// Draws n bytes of str at x, y: short strings at once, long ones piece by
-// piece, each piece after the width of the one before, drawing only the pieces
-// that show.
+// Draws n bytes of str at x, y piece by piece, each piece after the width of
+// the one before, drawing only the pieces that show. The toolkit draws every
+// style run of a line, far outside the view too; X would take an x past its
+// 16 bits modulo 65,536 and draw such a run over the visible text.
 void PiecewiseTextDriver::draw(const char *str, int n, int x, int y) {
-  if (n <= DRAW_PIECE) {
-    Fl_Xlib_Graphics_Driver::draw(str, n, x, y);
-    return;
-  }
   const int top = y - height();
   const int rows = height() + descent();
   double left = x;
@@ -105,7 +103,7 @@ void PiecewiseTextDriver::draw(const char *str, int n, int x, int y) {
     double width = PiecewiseTextDriver::width(str, length);
     if (left > X_COORDINATE_MAX) break;
     int ix = static_cast<int>(left);
-    if (not_clipped(ix, top, static_cast<int>(width) + 1, rows))
+    if (left >= -X_COORDINATE_MAX && not_clipped(ix, top, static_cast<int>(width) + 1, rows))
       Fl_Xlib_Graphics_Driver::draw(str, length, ix, y);
     left += width;
     str += length;

@@ -1,0 +1,97 @@
+// The text drawing: a word far along a line is drawn with the same pixels as
+// the same word at the start of a line, whatever the offset, up to the end of
+// a line of 10 MB.
+#include "tests/support.h"
+
+#include "app/editor_window.h"
+#include "text/text_drawing.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A word of several style runs: a type word, plain code, a string and a comment.
+const std::string WORD = "int needle = 42; \"str\" /* c */ x";
+
+// The pixels of a shown view over width pixels and one line's height from
+// where pos is drawn, which it gives in *x.
+std::vector<unsigned char> row_pixels(EditorWindow *view, int pos, int width, int *x) {
+  Fl_Text_Editor *editor = view->text_editor;
+  int y = 0;
+  EXPECT_TRUE(editor->position_to_xy(pos, x, &y));
+  int height = fl_height(FL_COURIER, 14);
+  view->make_current();
+  std::vector<unsigned char> pixels(3 * width * height);
+  fl_read_image(pixels.data(), *x, y, width, height);
+  return pixels;
+}
+
+// Draws the view and waits for the X server to have drawn it.
+void draw_now(EditorWindow *view) {
+  view->redraw();
+  for (int i = 0; i < 5; i++) {
+    Fl::wait(0.01);
+    Fl::flush();
+    XSync(fl_display, False);
+  }
+}
+
+// The line the word is put far along: 10 MB, but 2 MB under the sanitizers,
+// which make each layout of the line many times slower.
+#ifdef CED_SANITIZE
+constexpr size_t LINE_BYTES = 2 << 20;
+#else
+constexpr size_t LINE_BYTES = 10 << 20;
+#endif
+
+class TextDrawing : public EditorTest {};
+
+TEST_F(TextDrawing, AWordFarAlongALineIsDrawnAsAtItsStart) {
+  text_drawing_install();
+  // The filler is code of its own, so that the word starts in the plain state.
+  const std::string filler_piece = "total = scan_limit(\"x\\ty\", 7); /* slot */ ";
+  const size_t piece = filler_piece.size();
+  std::string line;
+  while (line.size() + piece <= LINE_BYTES)
+    line += filler_piece;
+  const size_t line_bytes = line.size();
+  // Each copy replaces filler from the start of a piece on, near the line's end last.
+  const std::vector<size_t> offsets = {piece * 30, piece * 2000, (1 << 19) / piece * piece,
+                                       line_bytes - 3 * piece};
+  for (size_t at : offsets)
+    line.replace(at, WORD.size(), WORD);
+  const int first_line = 0, second_line = static_cast<int>(WORD.size()) + 1;
+  set_document(WORD + "\n" + line + "\n");
+  EditorWindow *view = open_view();
+  view->show();
+  Fl_Text_Editor *editor = view->text_editor;
+  editor->hide_cursor();
+  draw_now(view);
+  fl_font(FL_COURIER, 14);
+  int width = static_cast<int>(fl_width(WORD.c_str(), static_cast<int>(WORD.size())));
+  ASSERT_GT(width, 0);
+  int x0 = 0;
+  std::vector<unsigned char> expected = row_pixels(view, first_line, width, &x0);
+  for (size_t at : offsets) {
+    SCOPED_TRACE("word at byte " + std::to_string(at) + " of the line");
+    int pos = second_line + static_cast<int>(at);
+    // Scrolled sideways so that the word starts where the first line's copy does.
+    editor->scroll(1, 0);
+    int x = 0, y = 0;
+    ASSERT_TRUE(editor->position_to_xy(pos, &x, &y));
+    editor->scroll(1, x - x0);
+    draw_now(view);
+    std::vector<unsigned char> got = row_pixels(view, pos, width, &x);
+    EXPECT_TRUE(got == expected) << "the word is drawn differently at x " << x;
+  }
+  view->hide();
+}
+
+} // namespace
