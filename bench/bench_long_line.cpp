@@ -1,12 +1,14 @@
-// Very long lines: load_file of a file that is one line (all 'x', or all '"',
-// one string literal that never ends) into one shown, styled view until it is
-// drawn; and one keystroke in the middle of such a line, in a styled view and
-// in a plain view with no styling attached.
+// Very long lines, beside the same amount of text in short lines in the same
+// run: load_file into one shown, styled view until it is drawn, of a file that
+// is one line of generated C (1 MiB, 5 MiB, 10 MB) and of 10 MB of generated C
+// in short lines; and of a 10 MB line that is one string literal never closed
+// (the whole line one style run). Then one keystroke in a shown, styled view:
+// in the middle and at the end of a line of 5 MiB, in the middle of one of
+// 1 MiB, and in the middle of a 5 MiB file of short lines.
 #include "app/document.h"
 #include "app/editor_window.h"
 #include "bench/support.h"
 
-#include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 #include <benchmark/benchmark.h>
@@ -18,15 +20,14 @@
 namespace {
 
 // A file of bytes copies of fill and nothing else, written once per run.
-std::string line_file(char fill, size_t bytes) {
-  std::string path = "/tmp/ced-bench-line-" + std::to_string(getpid()) + "-" +
+std::string fill_file(char fill, size_t bytes) {
+  std::string path = "/tmp/ced-bench-fill-" + std::to_string(getpid()) + "-" +
                      std::to_string(static_cast<int>(fill)) + "-" + std::to_string(bytes);
   std::ofstream(path, std::ios::binary) << std::string(bytes, fill);
   return path;
 }
 
-void BM_OpenLongLine(benchmark::State &state, char fill, size_t bytes) {
-  const std::string path = line_file(fill, bytes);
+void BM_Open(benchmark::State &state, std::string path, size_t bytes) {
   EditorWindow *view = show_view();
   for (auto _ : state) {
     load_file(path.c_str(), -1);
@@ -37,49 +38,38 @@ void BM_OpenLongLine(benchmark::State &state, char fill, size_t bytes) {
   state.SetBytesProcessed(state.iterations() * bytes);
   set_document("");
   close_view(view);
-  unlink(path.c_str());
 }
 
-// One byte typed in the middle of the line and drawn, timed by hand so that
-// taking it out again is not counted.
-void type_in_middle(benchmark::State &state, Fl_Text_Buffer *buffer, Fl_Text_Editor *editor) {
-  const int pos = buffer->length() / 2;
+// Where to type: the middle of the text, or the end of its first line.
+enum Spot { MIDDLE, LINE_END };
+
+// One byte typed at the spot and drawn, timed by hand so that taking it out
+// again is not counted.
+void BM_Keystroke(benchmark::State &state, const char *kind, size_t bytes, Spot spot) {
+  const std::string text = read_whole_file(bench_file(kind, bytes));
+  set_document(text);
+  EditorWindow *view = show_view();
+  Fl_Text_Editor *editor = view->text_editor;
+  const int pos =
+      spot == MIDDLE ? static_cast<int>(text.size() / 2) : static_cast<int>(text.find('\n'));
   editor->insert_position(pos);
   editor->show_insert_position();
   flush_display();
   for (auto _ : state) {
     auto begin = std::chrono::steady_clock::now();
-    buffer->insert(pos, "x");
+    textbuf->insert(pos, "x");
+    editor->insert_position(pos + 1);
+    editor->show_insert_position();
     flush_display();
     auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
-    buffer->remove(pos, pos + 1);
+    textbuf->remove(pos, pos + 1);
     flush_display();
   }
-}
-
-void BM_KeystrokeLongLine(benchmark::State &state, size_t bytes, bool styled) {
-  const std::string text(bytes, 'x');
-  if (styled) {
-    set_document(text);
-    EditorWindow *view = show_view();
-    type_in_middle(state, textbuf, view->text_editor);
-    close_view(view);
-    set_document("");
-    return;
-  }
-  Fl_Text_Buffer buffer;
-  buffer.text(text.c_str());
-  Fl_Double_Window window(660, 400, "plain");
-  Fl_Text_Editor *editor = new Fl_Text_Editor(0, 30, 660, 370);
-  editor->buffer(&buffer);
-  editor->textfont(FL_COURIER);
-  window.end();
-  window.show();
-  type_in_middle(state, &buffer, editor);
-  window.hide();
-  editor->buffer(nullptr);
-  flush_display();
+  editor->insert_position(0);
+  editor->show_insert_position();
+  set_document("");
+  close_view(view);
 }
 
 } // namespace
@@ -87,25 +77,43 @@ void BM_KeystrokeLongLine(benchmark::State &state, size_t bytes, bool styled) {
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   editor_setup();
-  for (size_t mb : {1, 10})
-    for (char fill : {'x', '"'}) {
-      std::string name =
-          "OpenLongLine/" + std::to_string(mb) + "mb/" + (fill == 'x' ? "x" : "quote");
-      benchmark::RegisterBenchmark(name.c_str(), BM_OpenLongLine, fill, mb * MEGABYTE)
-          ->Iterations(mb == 1 ? 3 : 1)
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime();
-    }
-  for (size_t bytes : {200 * 1000, 1000 * 1000})
-    for (bool styled : {true, false}) {
-      std::string name = std::string(styled ? "Keystroke" : "KeystrokeBaseline") + "LongLine/" +
-                         std::to_string(bytes / 1000) + "kb";
-      benchmark::RegisterBenchmark(name.c_str(), BM_KeystrokeLongLine, bytes, styled)
-          ->Iterations(10)
-          ->UseManualTime()
-          ->Unit(benchmark::kMicrosecond);
-    }
+  struct Open {
+    const char *name;
+    std::string path;
+    size_t bytes;
+  };
+  const std::string quote = fill_file('"', 10 * MEGABYTE);
+  const Open opens[] = {
+      {"OpenLines/10mb", bench_file("c", 10 * MEGABYTE), 10 * MEGABYTE},
+      {"OpenLongLine/1mib", bench_file("line", MEBIBYTE), MEBIBYTE},
+      {"OpenLongLine/5mib", bench_file("line", 5 * MEBIBYTE), 5 * MEBIBYTE},
+      {"OpenLongLine/10mb", bench_file("line", 10 * MEGABYTE), 10 * MEGABYTE},
+      {"OpenLongLine/10mb_one_string", quote, 10 * MEGABYTE},
+  };
+  for (const Open &open : opens)
+    benchmark::RegisterBenchmark(open.name, BM_Open, open.path, open.bytes)
+        ->Iterations(open.bytes < 2 * MEBIBYTE ? 5 : 3)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  struct Keystroke {
+    const char *name;
+    const char *kind;
+    size_t bytes;
+    Spot spot;
+  };
+  const Keystroke keystrokes[] = {
+      {"KeystrokeLines/5mib/middle", "c", 5 * MEBIBYTE, MIDDLE},
+      {"KeystrokeLongLine/5mib/middle", "line", 5 * MEBIBYTE, MIDDLE},
+      {"KeystrokeLongLine/5mib/end", "line", 5 * MEBIBYTE, LINE_END},
+      {"KeystrokeLongLine/1mib/middle", "line", MEBIBYTE, MIDDLE},
+  };
+  for (const Keystroke &k : keystrokes)
+    benchmark::RegisterBenchmark(k.name, BM_Keystroke, k.kind, k.bytes, k.spot)
+        ->Iterations(10)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  unlink(quote.c_str());
   return 0;
 }

@@ -1,7 +1,10 @@
-// Replace All on a 10 MB generated C file holding 100,000 occurrences, with one
-// and with two shown views, beside sed making the same replacement of the same
-// file in the same run. Each iteration starts from the same text; the time is
-// the command itself and the drawing of its result.
+// Replace All on generated files a user could have, beside sed making the same
+// replacement of the same file in the same run (caseless, in the C locale):
+//   every_column: 10 MiB of C with 100,000 occurrences over words wherever
+//     they stand in their lines, so some end past a view's right edge;
+//   long_line: one line of 1 MB of C with 58,000 occurrences.
+// With one and with two shown views. Each iteration starts from the same
+// text; the time is the command itself and the drawing of its result.
 #include "app/dialogs.h"
 #include "app/document.h"
 #include "app/editor_window.h"
@@ -26,54 +29,26 @@ extern char **environ;
 
 namespace {
 
-constexpr size_t FILE_BYTES = 10 * MEGABYTE;
-constexpr int OCCURRENCES = 100000;
 const char KEY[] = "probe"; // absent from the generated text, in any case
-const char KEY_UPPER[] = "PROBE";
 const char REPLACEMENT[] = "measure";
-// Words of the generated text as long as KEY, overwritten by it.
-const char *const HOSTS[] = {"chunk", "limit", "total", "width",
-                             "entry", "index", "count", "depth"};
 
-std::string source;   // the generated text with the planted occurrences
-std::string expected; // what sed makes of it
-std::string source_path, sed_path;
+// One input file and what sed makes of it.
+struct Input {
+  const char *name;
+  const char *kind; // for bench_file
+  size_t bytes;
+  int occurrences;
+  std::string source, expected;
+  std::string source_path, sed_path;
+};
+Input inputs[] = {
+    {"every_column", "c", 10 * MEBIBYTE, 100000, {}, {}, {}, {}},
+    {"long_line", "line", MEGABYTE, 58000, {}, {}, {}, {}},
+};
+
 int messages; // "Replaced ..." messages seen
 
 void count_message(const char *) { messages++; }
-
-// Every position in text where one of HOSTS starts.
-std::vector<size_t> host_positions(const std::string &text) {
-  std::vector<size_t> at;
-  for (size_t p = 0; p + 5 <= text.size(); p++)
-    for (const char *host : HOSTS)
-      if (memcmp(&text[p], host, 5) == 0) {
-        at.push_back(p);
-        p += 4;
-        break;
-      }
-  return at;
-}
-
-// The generated file with exactly OCCURRENCES copies of KEY spread evenly over
-// it, one in ten in capitals, and the same length as the generated text.
-std::string planted_source() {
-  std::string text = read_whole_file(bench_file("c", FILE_BYTES));
-  if (strcasestr(text.c_str(), KEY)) {
-    fprintf(stderr, "the generated text already holds '%s'\n", KEY);
-    exit(2);
-  }
-  std::vector<size_t> at = host_positions(text);
-  if (at.size() < static_cast<size_t>(OCCURRENCES)) {
-    fprintf(stderr, "only %zu places to plant '%s'\n", at.size(), KEY);
-    exit(2);
-  }
-  for (int i = 0; i < OCCURRENCES; i++) {
-    size_t p = at[static_cast<size_t>(i) * at.size() / OCCURRENCES];
-    memcpy(&text[p], i % 10 == 9 ? KEY_UPPER : KEY, 5);
-  }
-  return text;
-}
 
 void write_file(const std::string &path, const std::string &bytes) {
   FILE *file = fopen(path.c_str(), "wb");
@@ -83,19 +58,19 @@ void write_file(const std::string &path, const std::string &bytes) {
   }
 }
 
-// Runs sed on source_path with its output in sed_path, without a shell;
-// returns the seconds from the start of sed to its exit.
-double run_sed() {
+// Runs sed on the input's file with its output in the input's sed file,
+// without a shell; returns the seconds from the start of sed to its exit.
+double run_sed(const Input &input) {
   static const std::string script = std::string("s/") + KEY + "/" + REPLACEMENT + "/gI";
   char *argv[] = {const_cast<char *>("sed"), const_cast<char *>("-e"),
-                  const_cast<char *>(script.c_str()), const_cast<char *>(source_path.c_str()),
+                  const_cast<char *>(script.c_str()), const_cast<char *>(input.source_path.c_str()),
                   nullptr};
   // sed's I flag folds by the locale; the C locale folds ASCII letters only, as ced does.
   char *envp[] = {const_cast<char *>("LC_ALL=C"), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, sed_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 1, input.sed_path.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   auto start = std::chrono::steady_clock::now();
   pid_t pid;
   int status = 0;
@@ -109,32 +84,33 @@ double run_sed() {
   return std::chrono::duration<double>(end - start).count();
 }
 
-void setup_once() {
-  if (!source.empty()) return;
-  editor_setup();
-  dialog_hooks.message = count_message;
-  source = planted_source();
+Input &prepared(int index) {
+  Input &input = inputs[index];
+  if (!input.source.empty()) return input;
+  input.source =
+      plant_key(read_whole_file(bench_file(input.kind, input.bytes)), KEY, input.occurrences);
   char folder[] = "/tmp/ced-bench-replace-XXXXXX";
   if (!mkdtemp(folder)) exit(2);
-  source_path = std::string(folder) + "/source.c";
-  sed_path = std::string(folder) + "/sed.c";
-  write_file(source_path, source);
-  run_sed();
-  expected = read_whole_file(sed_path);
+  input.source_path = std::string(folder) + "/source.c";
+  input.sed_path = std::string(folder) + "/sed.c";
+  write_file(input.source_path, input.source);
+  run_sed(input);
+  input.expected = read_whole_file(input.sed_path);
+  return input;
 }
 
 void BM_sed(benchmark::State &state) {
-  setup_once();
+  const Input &input = prepared(static_cast<int>(state.range(0)));
   for (auto _ : state)
-    state.SetIterationTime(run_sed());
-  state.counters["occurrences"] = OCCURRENCES;
+    state.SetIterationTime(run_sed(input));
+  state.counters["occurrences"] = input.occurrences;
 }
 
 // Replace All in the first of views views, each shown and scrolled to the middle.
 void BM_replace_all(benchmark::State &state) {
-  setup_once();
+  const Input &input = prepared(static_cast<int>(state.range(0)));
   std::vector<EditorWindow *> views;
-  for (int i = 0; i < state.range(0); i++)
+  for (int i = 0; i < state.range(1); i++)
     views.push_back(show_view());
   EditorWindow *view = views[0];
   double total = 0;
@@ -147,9 +123,9 @@ void BM_replace_all(benchmark::State &state) {
       v->text_editor->insert_position(0);
       v->text_editor->show_insert_position();
     }
-    set_document(source);
+    set_document(input.source);
     for (EditorWindow *v : views) {
-      v->text_editor->insert_position(static_cast<int>(source.size() / 2));
+      v->text_editor->insert_position(static_cast<int>(input.source.size() / 2));
       v->text_editor->show_insert_position();
     }
     flush_display();
@@ -161,38 +137,56 @@ void BM_replace_all(benchmark::State &state) {
     double seconds = std::chrono::duration<double>(end - start).count();
     state.SetIterationTime(seconds);
     total += seconds;
-    if (count != OCCURRENCES || messages != 1) {
+    if (count != input.occurrences || messages != 1) {
       state.SkipWithError("wrong count of replacements");
       break;
     }
     char *text = textbuf->text();
-    bool same = expected == text;
+    bool same = input.expected == text;
     free(text);
     if (!same) {
       state.SkipWithError("the text differs from sed's");
       break;
     }
   }
+  for (EditorWindow *v : views) {
+    v->text_editor->insert_position(0);
+    v->text_editor->show_insert_position();
+  }
+  set_document("");
   for (EditorWindow *v : views)
     close_view(v);
-  state.counters["occurrences"] = OCCURRENCES;
+  state.counters["occurrences"] = input.occurrences;
   // sed again, now, so that the ratio compares like with like on a busy machine.
   double sed = 0;
   for (int i = 0; i < 3; i++)
-    sed += run_sed() / 3;
+    sed += run_sed(input) / 3;
   state.counters["sed_ms"] = sed * 1000;
   state.counters["times_sed"] = total / state.iterations() / sed;
 }
 
-BENCHMARK(BM_sed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_replace_all)
-    ->ArgName("views")
-    ->Arg(1)
-    ->Arg(2)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  editor_setup();
+  dialog_hooks.message = count_message;
+  for (int i = 0; i < static_cast<int>(sizeof inputs / sizeof inputs[0]); i++) {
+    std::string name = inputs[i].name;
+    benchmark::RegisterBenchmark(("BM_sed/" + name).c_str(), BM_sed)
+        ->Arg(i)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    for (int views : {1, 2})
+      benchmark::RegisterBenchmark(
+          ("BM_replace_all/" + name + "/views:" + std::to_string(views)).c_str(), BM_replace_all)
+          ->Args({i, views})
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(3);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -12,6 +12,8 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 #include <FL/x.H>
+#include <algorithm>
+#include <ctype.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
@@ -226,6 +228,38 @@ std::string bench_file(const char *kind, size_t bytes) {
   write_cache_file(name, strcmp(kind, "line") == 0 ? generate_long_line(bytes)
                                                    : generate_c_source(bytes));
   return name;
+}
+
+std::string plant_key(std::string text, const char *key, int count) {
+  const size_t n = strlen(key);
+  if (strcasestr(text.c_str(), key)) {
+    fprintf(stderr, "the text already holds '%s'\n", key);
+    exit(2);
+  }
+  std::string upper(key);
+  for (char &c : upper)
+    c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  auto letter = [&](size_t i) { return i < text.size() && isalpha((unsigned char)text[i]); };
+  size_t from = 0;
+  for (int i = 0; i < count; i++) {
+    size_t p = std::max(from, static_cast<size_t>(i) * text.size() / count);
+    for (;; p++) {
+      if (p >= text.size()) {
+        fprintf(stderr, "only %d places to plant '%s'\n", i, key);
+        exit(2);
+      }
+      if (letter(p) && (p == 0 || !letter(p - 1))) {
+        size_t end = p;
+        while (letter(end))
+          end++;
+        if (end - p >= n) break;
+        p = end;
+      }
+    }
+    memcpy(&text[p], i % 10 == 9 ? upper.data() : key, n);
+    from = p + n;
+  }
+  return text;
 }
 
 std::string read_whole_file(const std::string &path) {

@@ -14,6 +14,7 @@ class EditorWindow;
 class Fl_Text_Buffer;
 
 constexpr size_t MEGABYTE = 1000 * 1000;
+constexpr size_t MEBIBYTE = 1024 * 1024;
 
 // Realistic C source of exactly bytes bytes: functions, comments of both kinds,
 // strings with escapes, directives, braces, type words and keywords. The first
@@ -27,6 +28,13 @@ std::string generate_long_line(size_t bytes);
 // The path of a cached generated file: "c" for generate_c_source, "line" for
 // generate_long_line. Written on first use, reused after.
 std::string bench_file(const char *kind, size_t bytes);
+
+// text with count copies of key written over words at least as long as key,
+// each over the first word that starts at or after an evenly spaced byte, so
+// that the copies fall at whatever columns the text's words stand; one copy in
+// ten in capitals. Ends the process when the text has too few such words, or
+// already holds key in any case.
+std::string plant_key(std::string text, const char *key, int count);
 
 // The whole file at path, read with one read per piece; empty when it cannot be read.
 std::string read_whole_file(const std::string &path);
