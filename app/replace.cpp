@@ -5,6 +5,7 @@
 #include "app/editor_window.h"
 #include "app/search.h"
 #include "app/undo.h"
+#include "styling/style_buffer.h"
 #include "text/buffer_access.h"
 #include "text/layout_hold.h"
 
@@ -58,7 +59,8 @@ bool read_fields(EditorWindow *view, Replacement *r) {
 // out again once, at the end.
 int replace_every(Fl_Text_Editor *editor, const Replacement &r) {
   editor->insert_position(0);
-  LayoutHold hold(editor, strchr(r.find, '\n') || strchr(r.with, '\n'));
+  LayoutHold hold(editor, strchr(r.find, '\n') || strchr(r.with, '\n'), true);
+  StyleHold style_hold; // the changed lines are parsed once, at the end
   // A growing text would otherwise be copied whole every few hundred replacements.
   int growth = buffer_reserve_growth(textbuf, r.m > r.n ? textbuf->length() / 8 : 0);
   int count = 0;
@@ -66,7 +68,7 @@ int replace_every(Fl_Text_Editor *editor, const Replacement &r) {
   while (search_forward_ascii(textbuf, editor->insert_position(), r.find, r.n, &p)) {
     replace_at(p, r.n, r.with);
     editor->insert_position(p + r.m);
-    hold.show_insert_position(count == 0);
+    hold.show_insert_position();
     count++;
   }
   buffer_restore_growth(textbuf, growth);

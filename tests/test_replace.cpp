@@ -7,6 +7,7 @@
 #include "app/editor_window.h"
 #include "app/replace.h"
 #include "app/search.h"
+#include "text/buffer_access.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -280,7 +281,11 @@ void replace_all_step_by_step(EditorWindow *view) {
   while (search_forward_ascii(textbuf, editor->insert_position(), find, n, &p)) {
     textbuf->select(p, p + n);
     textbuf->remove_selection();
-    textbuf->insert(p, with);
+    // An empty replacement is reported all the same, as Replace All does.
+    if (*with)
+      textbuf->insert(p, with);
+    else
+      buffer_notify_empty_insertion(textbuf, p);
     editor->insert_position(p + static_cast<int>(strlen(with)));
     editor->show_insert_position();
   }
@@ -317,6 +322,7 @@ struct ShownCase {
   const char *find;
   const char *with;
   int first_top, second_top; // top lines the two views start at
+  int first_offset = 0;      // and the first view's sideways scroll, in pixels
 };
 
 std::string lines(int count, const std::string &line) {
@@ -326,7 +332,47 @@ std::string lines(int count, const std::string &line) {
   return text;
 }
 
+// count lines of code-like words, of lengths from none to past three view
+// widths, with "key" among the words at whatever column a word stands; the same
+// text for the same seed.
+std::string code_with_keys(unsigned seed, int count) {
+  const char *const words[] = {"count",   "= ",   "key",   "total", "(", ");", "/* note */", " ",
+                               "\"str\"", "key;", "index", "->",    "{", "}",  "offset"};
+  std::string text;
+  for (int i = 0; i < count; i++) {
+    seed = seed * 1103515245 + 12345;
+    int length = (seed >> 8) % 7 == 0 ? 200 + (seed >> 12) % 200 : (seed >> 12) % 90;
+    std::string line;
+    while (static_cast<int>(line.size()) < length) {
+      seed = seed * 1103515245 + 12345;
+      line += words[(seed >> 16) % (sizeof words / sizeof words[0])];
+    }
+    text += line + "\n";
+  }
+  return text;
+}
+
+// One line of bytes bytes with "key" every 17 bytes or so.
+std::string long_line_with_keys(int bytes) {
+  std::string line;
+  while (static_cast<int>(line.size()) < bytes)
+    line += line.size() % 3 ? "a = key(x); " : "b key; ";
+  return line.substr(0, bytes) + "\n";
+}
+
 const ShownCase shown_cases[] = {
+    {"keys at every column", code_with_keys(1, 400), "key", "k", 150, 20},
+    {"keys at every column, a longer replacement", code_with_keys(2, 400), "key", "longer_key", 1,
+     300},
+    {"keys at every column, nothing in their place", code_with_keys(3, 400), "key", "", 200, 1},
+    {"keys at every column, the first view scrolled sideways", code_with_keys(4, 400), "KEY", "key",
+     1, 100, 700},
+    {"keys at every column, few rows of text", code_with_keys(5, 12), "key", "x", 1, 1, 300},
+    {"one long line of keys", long_line_with_keys(4000), "key", "other", 1, 1},
+    {"one long line of keys, scrolled to its middle", long_line_with_keys(4000), "KEY", "k", 1, 1,
+     20000},
+    {"a long line of keys among short ones",
+     code_with_keys(6, 40) + long_line_with_keys(3000) + code_with_keys(7, 40), "key", "K", 30, 1},
     {"every line, views in the middle", lines(300, "  int value = other + 1;\n"), "value",
      "total_value", 120, 40},
     {"only above the view", "value;\nvalue;\n" + lines(300, "  int x;\n"), "value", "v", 200, 1},
@@ -361,7 +407,7 @@ TEST_P(ShownViews, EndAsIfEveryReplacementWasScrolledTo) {
   };
   auto run = [&](void (*command)(EditorWindow *)) {
     set_document(c.text);
-    first->text_editor->scroll(c.first_top, 0);
+    first->text_editor->scroll(c.first_top, c.first_offset);
     second->text_editor->scroll(c.second_top, 0);
     second->text_editor->insert_position(static_cast<int>(c.text.size() / 2));
     settle();

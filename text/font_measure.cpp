@@ -5,16 +5,30 @@
 #include <FL/fl_draw.H>
 #include <math.h>
 
-int widest_advance(const Fl_Text_Display *display) {
-  double widest = 1;
-  auto measure = [&](Fl_Font font, Fl_Fontsize size) {
-    fl_font(font, size);
+namespace {
+
+// Calls measure with the width of every printable ASCII character in every
+// font display draws in.
+template <typename F> void each_width(const Fl_Text_Display *display, F measure) {
+  auto font = [&](Fl_Font face, Fl_Fontsize size) {
+    fl_font(face, size);
     for (char c = ' '; c <= '~'; c++)
-      if (fl_width(&c, 1) > widest) widest = fl_width(&c, 1);
+      measure(fl_width(&c, 1));
   };
-  measure(display->textfont(), display->textsize());
+  font(display->textfont(), display->textsize());
   const Fl_Text_Display::Style_Table_Entry *styles = display->*DisplayMembers::style_table;
   for (int i = 0; i < display->*DisplayMembers::style_count; i++)
-    measure(styles[i].font, styles[i].size);
-  return static_cast<int>(ceil(widest));
+    font(styles[i].font, styles[i].size);
+}
+
+} // namespace
+
+int uniform_advance(const Fl_Text_Display *display) {
+  double first = -1;
+  bool uniform = true;
+  each_width(display, [&](double width) {
+    if (first < 0) first = width;
+    uniform = uniform && width == first;
+  });
+  return uniform && first >= 1 && first == floor(first) ? static_cast<int>(first) : 0;
 }

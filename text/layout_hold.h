@@ -1,13 +1,19 @@
-// Holding back the layout of the views' editors while a long series of changes
-// that nobody sees in between goes on: a file read in pieces, Replace All.
+// Holding back the views' editors while a long series of changes that nobody
+// sees in between goes on: a file read in pieces, Replace All.
 //
-// The toolkit lays an editor out again (line starts, scroll bars, the width of
-// every visible line) after every change of the text; on a line of many
-// megabytes that costs minutes over a series. A hold stops it and lays each
-// held editor out once at the end, where it cannot come out differently: an
-// editor is held only in the states where that is so (no sideways scroll, no
-// wrapping, and for replacements both scroll bars shown and the number of
-// lines unchanged). Holding changes nothing that any modify callback sees.
+// The toolkit keeps an editor in step with its buffer after every change (line
+// starts, scroll bars, the width of every visible line) and lays it out again
+// after every scroll; on a line of many megabytes each of those scans the
+// whole line, and a series of them costs minutes. A hold stops both: a held
+// editor's display hears of no change until the hold ends, when it hears of
+// them all as one change, is put where the series would have left it and is
+// laid out once. An editor is held only in the states where that end is
+// certain (no wrapping; for replacements both scroll bars shown and the number
+// of lines unchanged). The editor that Replace All moves from replacement to
+// replacement is followed: where each scroll would take it is worked out here
+// from the widths of the lines while they are printable ASCII in fonts whose
+// characters all advance alike, and asked of the toolkit otherwise. Holding
+// changes nothing that any other modify callback sees.
 //
 // A command says what it holds in one line, and the hold ends with its scope:
 //   LayoutHold hold(textbuf);                  // a load
@@ -19,6 +25,7 @@
 #include <vector>
 
 class Fl_Text_Buffer;
+struct HeldDisplay;
 
 // The text editor of every view: the toolkit's own, except that a LayoutHold
 // can hold its layout back.
@@ -26,7 +33,8 @@ class ViewEditor : public Fl_Text_Editor {
 public:
   ViewEditor(int x, int y, int w, int h);
   void resize(int x, int y, int w, int h) override;
-  bool layout_held; // set and cleared by LayoutHold and the start-up below only
+  bool layout_held;                    // set and cleared by LayoutHold and the start-up below only
+  HeldDisplay *held_display = nullptr; // a LayoutHold's record while its display hears nothing
 };
 
 // Calls f with the editor of every view on buffer: every ViewEditor that
@@ -50,31 +58,46 @@ public:
   // insert position, which pieces inserted at or after it never move.
   explicit LayoutHold(Fl_Text_Buffer *buffer);
 
-  // For replacements made from editor, each followed by show_insert_position:
-  // holds every shown view editor on editor's buffer whose layout can wait, and
-  // none when lines_change (either text holds a line break).
-  LayoutHold(Fl_Text_Editor *editor, bool lines_change);
+  // For changes made from editor (replacements, an undo): holds every shown
+  // view editor on editor's buffer whose layout can wait, and none when
+  // lines_change (either text holds a line break). With follows, the caller
+  // has editor show its insert position after each replacement through
+  // show_insert_position below, and editor is held also when scrolled sideways.
+  LayoutHold(Fl_Text_Editor *editor, bool lines_change, bool follows = false);
 
   // Ends the hold as release() does.
   ~LayoutHold();
   LayoutHold(const LayoutHold &) = delete;
   LayoutHold &operator=(const LayoutHold &) = delete;
 
-  // Ends the hold early: every held editor is laid out again (at once when
-  // lay_out is set, otherwise by the buffer's next notification) and drawn
-  // whole. Later calls do nothing.
+  // Ends the hold early: every held editor hears of the changes as one, is
+  // laid out again (at once when lay_out is set, otherwise by the buffer's next
+  // notification) and drawn whole. Later calls do nothing.
   void release(bool lay_out = true);
 
   // Scrolls the replacements' editor to its insert position, just after a
-  // replacement, unless its layout is held and the scroll cannot matter: one
-  // that a later replacement scrolls past shows nothing, so the first, the
-  // last (scrolled to by the caller after the hold) and any that would scroll
-  // sideways are enough to end where scrolling to every one would.
-  void show_insert_position(bool first);
+  // replacement, as its show_insert_position would: worked out here while it
+  // is followed, done by the toolkit otherwise.
+  void show_insert_position();
 
 private:
-  std::vector<ViewEditor *> held; // every editor this hold has held
-  Fl_Text_Editor *editor;         // the replacements' editor, or null for a load
-  ViewEditor *followed;           // that editor while its layout stays held
-  int advance;                    // its widest character, measured once held
+  // Where the followed editor's scroll stands, and what it depends on.
+  struct Follow {
+    int top, offset;         // the first line shown; the sideways offset, in pixels
+    int rows, width;         // rows of the text area, its width in pixels
+    int advance;             // of every character it draws, in pixels
+    int pos, line, start;    // the insert position last seen, its line, the line's start
+    bool plain;              // whether the bytes from start to pos are printable ASCII
+    int widths_top;          // the first line of widths, or 0 when unknown
+    std::vector<int> widths; // of the rows shown from widths_top on
+  };
+  void start_following();
+  bool follow_to(int pos);
+  bool longest_shown(int top, int *longest);
+  bool clamped(int top, int offset, int *result);
+
+  std::vector<HeldDisplay *> held; // every editor this hold holds
+  Fl_Text_Editor *editor;          // the replacements' editor, or null for a load
+  HeldDisplay *followed;           // its record while its scroll is worked out here
+  Follow follow;
 };

@@ -33,6 +33,18 @@ struct BufferMembers : Fl_Text_Buffer {
 struct DisplayMembers : Fl_Text_Display {
   // Scrolling: the first line shown, the sideways offset in pixels, the bars.
   static constexpr int Fl_Text_Display::*top_line = &DisplayMembers::mTopLineNum;
+  // Where the next layout scrolls to; every scroll sets them.
+  static constexpr int Fl_Text_Display::*top_line_hint = &DisplayMembers::mTopLineNumHint;
+  static constexpr int Fl_Text_Display::*offset_hint = &DisplayMembers::mHorizOffsetHint;
+  // Shows newTopLineNum first, keeping the line starts in step; no layout.
+  static constexpr void (Fl_Text_Display::*show_top_line)(int) =
+      &DisplayMembers::offset_line_starts;
+  // The position of the first byte shown.
+  static constexpr int Fl_Text_Display::*first_char = &DisplayMembers::mFirstChar;
+  // The rows the text area has room for, the last one perhaps cut.
+  static constexpr int Fl_Text_Display::*visible_rows = &DisplayMembers::mNVisibleLines;
+  // The insert position, as the display keeps it.
+  static constexpr int Fl_Text_Display::*cursor = &DisplayMembers::mCursorPos;
   static constexpr int Fl_Text_Display::*horizontal_offset = &DisplayMembers::mHorizOffset;
   static constexpr Fl_Scrollbar *Fl_Text_Display::*vertical_bar = &DisplayMembers::mVScrollBar;
   static constexpr Fl_Scrollbar *Fl_Text_Display::*horizontal_bar = &DisplayMembers::mHScrollBar;
