@@ -5,6 +5,7 @@
 
 #include "app/editor_window.h"
 #include "text/text_drawing.h"
+#include "text/toolkit_members.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -20,27 +21,31 @@ namespace {
 // A word of several style runs: a type word, plain code, a string and a comment.
 const std::string WORD = "int needle = 42; \"str\" /* c */ x";
 
-// The pixels of a shown view over width pixels and one line's height from
-// where pos is drawn, which it gives in *x.
+// The pixels of a shown view's editor over width pixels and one line's
+// height from where pos is drawn, which it gives in *x. The editor is drawn
+// into a pixmap of its own: the tests running beside this one may put their
+// windows over it on the screen.
 std::vector<unsigned char> row_pixels(EditorWindow *view, int pos, int width, int *x) {
   Fl_Text_Editor *editor = view->text_editor;
   int y = 0;
   EXPECT_TRUE(editor->position_to_xy(pos, x, &y));
   int height = fl_height(FL_COURIER, 14);
   view->make_current();
+  Fl_Offscreen pixmap = fl_create_offscreen(view->w(), view->h());
+  fl_begin_offscreen(pixmap);
+  editor->damage(FL_DAMAGE_ALL);
+  (editor->*DisplayMembers::draw_damaged)();
   std::vector<unsigned char> pixels(3 * width * height);
   fl_read_image(pixels.data(), *x, y, width, height);
+  fl_end_offscreen();
+  fl_delete_offscreen(pixmap);
   return pixels;
 }
 
-// Draws the view and waits for the X server to have drawn it.
-void draw_now(EditorWindow *view) {
-  view->redraw();
-  for (int i = 0; i < 5; i++) {
-    Fl::wait(0.01);
-    Fl::flush();
-    XSync(fl_display, False);
-  }
+// Lets the view lay itself out.
+void settle() {
+  for (int i = 0; i < 3; i++)
+    Fl::check();
 }
 
 // The line the word is put far along: 10 MB, but 2 MB under the sanitizers,
@@ -73,7 +78,7 @@ TEST_F(TextDrawing, AWordFarAlongALineIsDrawnAsAtItsStart) {
   view->show();
   Fl_Text_Editor *editor = view->text_editor;
   editor->hide_cursor();
-  draw_now(view);
+  settle();
   fl_font(FL_COURIER, 14);
   int width = static_cast<int>(fl_width(WORD.c_str(), static_cast<int>(WORD.size())));
   ASSERT_GT(width, 0);
@@ -87,7 +92,7 @@ TEST_F(TextDrawing, AWordFarAlongALineIsDrawnAsAtItsStart) {
     int x = 0, y = 0;
     ASSERT_TRUE(editor->position_to_xy(pos, &x, &y));
     editor->scroll(1, x - x0);
-    draw_now(view);
+    settle();
     std::vector<unsigned char> got = row_pixels(view, pos, width, &x);
     EXPECT_TRUE(got == expected) << "the word is drawn differently at x " << x;
   }

@@ -63,6 +63,8 @@ struct DisplayMembers : Fl_Text_Display {
   // Where a selection made with the keyboard started: the end that Shift and
   // an arrow key leave where it is.
   static constexpr int Fl_Text_Display::*selection_anchor = &DisplayMembers::dragPos;
+  // Draws the display where drawing goes now, as far as its damage asks.
+  static constexpr void (Fl_Text_Display::*draw_damaged)() = &DisplayMembers::draw;
   // The modify callback every display registers on its buffer, with itself as argument.
   static constexpr Fl_Text_Modify_Cb redraw_cb = &DisplayMembers::buffer_modified_cb;
 };
