@@ -4,9 +4,11 @@
 // (EditorWindow, app/views). Every view draws the text through the style buffer
 // (styling/style_buffer), which a C/C++ styler (styling/style_parse) keeps in step
 // with every edit. Commands are the *_cb functions named by the menu table
-// (app/menu); each gets the view it was chosen in. Below both folders, text/
-// alone reaches into the toolkit's text buffer and display: the gap, the
-// protected members, the layout hold, the drawing driver and the X selections.
+// (app/menu); each gets the view it was chosen in. Every change of the text
+// goes into one history (app/undo) that Ctrl+Z walks back from any view.
+// Below both folders, text/ alone reaches into the toolkit's text buffer and
+// display: the gap, the protected members, the layout hold, the drawing driver
+// and the X selections.
 // Start reading here, then app/views.cpp and app/document.cpp.
 #include "app/document.h"
 #include "app/edit_commands.h"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Undo right after opening changes nothing; undo walks typing back word by word
 # to exactly the text as opened and stops there; Ctrl+Shift+Z and Ctrl+Y walk
-# forward again; one Ctrl+Z undoes a whole Replace All; and Ctrl+Z in a second
-# view undoes typing done in the first.
+# forward again; one Ctrl+Z undoes a whole Replace All, and one a paste over a
+# selection; and Ctrl+Z in a second view undoes typing done in the first.
 . "$(dirname "$0")/lib.sh"
 
 opened=$'line1\nline2\n'
@@ -45,6 +45,18 @@ dismiss_alert
 focus "$view"
 keys ctrl+s
 wait_file "$E2E_TMP/u.c" $'row1\nrow2\none two three'
+keys ctrl+z
+keys ctrl+s
+wait_file "$E2E_TMP/u.c" "${opened}one two three"
+
+# A paste from another program over a selection, whose text comes after the
+# key: one Ctrl+Z takes it out and puts the selected text back.
+clip_set "TWO "
+keys ctrl+f
+answer_input "two "
+keys ctrl+v
+keys ctrl+s
+wait_file "$E2E_TMP/u.c" "${opened}one TWO three"
 keys ctrl+z
 keys ctrl+s
 wait_file "$E2E_TMP/u.c" "${opened}one two three"
