@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -183,9 +184,16 @@ void parse_in_chunks(SplitText text, SplitStyle style, int start, int end, char 
 
   std::vector<std::thread> workers;
   workers.reserve(count - 1);
-  for (int k = 1; k < count; k++)
-    workers.emplace_back(parse_chunk, text, style, starts[k], starts[k + 1], 'A');
+  int started = 1; // chunks from here on found no thread and are parsed here
+  try {
+    for (; started < count; started++)
+      workers.emplace_back(parse_chunk, text, style, starts[started], starts[started + 1], 'A');
+  } catch (const std::system_error &) {
+    // Out of threads (a process limit): the rest is parsed on this one.
+  }
   parse_chunk(text, style, starts[0], starts[1], carried);
+  for (int k = started; k < count; k++)
+    parse_chunk(text, style, starts[k], starts[k + 1], 'A');
   for (std::thread &worker : workers)
     worker.join();
 
