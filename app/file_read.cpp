@@ -65,6 +65,7 @@ const char *insert_pieces(Fl_Text_Buffer *buffer, int fd, int pos, long long *in
     if (*inserted + got > LARGEST_FILE) return strerror(EFBIG);
     piece[got] = '\0';
     buffer->insert(pos, piece);
+    if (*inserted == 0) buffer_map_gap(buffer); // the gap now holds the whole file
     pos += got;
     *inserted += got;
   }

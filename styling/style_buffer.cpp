@@ -104,7 +104,10 @@ void mirror(int pos, int inserted, int deleted) {
   placeholders[inserted] = '\0';
   stylebuf->replace(pos, pos + deleted, placeholders.data());
   placeholders[inserted] = 'A';
-  if (grows) buffer_restore_growth(stylebuf, previous);
+  if (grows) {
+    buffer_restore_growth(stylebuf, previous);
+    buffer_map_gap(stylebuf);
+  }
 }
 
 // Takes a change made while held into the span noted: the span moves as the

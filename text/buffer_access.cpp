@@ -4,6 +4,12 @@
 
 #include <FL/Fl_Text_Buffer.H>
 #include <string.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 BufferPieces buffer_pieces(const Fl_Text_Buffer *buffer) {
   const char *text = buffer->*BufferMembers::text;
@@ -62,4 +68,30 @@ void buffer_overwrite(Fl_Text_Buffer *buffer, int pos, const char *bytes, int co
 
 void buffer_notify_empty_insertion(Fl_Text_Buffer *buffer, int pos) {
   (buffer->*BufferMembers::notify)(pos, 0, 0, 0, nullptr);
+}
+
+void buffer_map_gap(Fl_Text_Buffer *buffer) {
+  constexpr size_t WORTH_THREADS = 8 << 20; // a smaller gap is touched on this thread
+  char *gap = buffer->*BufferMembers::text + buffer->*BufferMembers::gap_start;
+  const size_t size = buffer->*BufferMembers::gap_end - buffer->*BufferMembers::gap_start;
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  auto touch = [gap, page](size_t from, size_t to) {
+    for (size_t i = from; i < to; i += page)
+      *static_cast<volatile char *>(gap + i) = 0;
+  };
+  // Faults on more than a few threads at once wait for each other in the kernel.
+  static const int threads = std::min(8, static_cast<int>(std::thread::hardware_concurrency()));
+  const int parts = size >= WORTH_THREADS ? std::max(1, threads) : 1;
+  std::vector<std::thread> workers;
+  int started = 1;
+  try {
+    for (; started < parts; started++)
+      workers.emplace_back(touch, size * started / parts, size * (started + 1) / parts);
+  } catch (const std::system_error &) {
+    // Out of threads: the rest is touched here.
+  }
+  touch(0, size / parts);
+  touch(size * started / parts, size);
+  for (std::thread &worker : workers)
+    worker.join();
 }

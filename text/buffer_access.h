@@ -33,6 +33,13 @@ WritablePieces buffer_writable_pieces(Fl_Text_Buffer *buffer);
 int buffer_reserve_growth(Fl_Text_Buffer *buffer, int bytes);
 void buffer_restore_growth(Fl_Text_Buffer *buffer, int previous);
 
+// Touches every page of the buffer's gap, on several threads when it is large,
+// so that the insertions that fill it (the letters of a file read in) find
+// their memory mapped: the first touch of each page is a fault, and those
+// faults, taken one after another between the pieces, were a quarter of a big
+// open. Changes no byte of the text.
+void buffer_map_gap(Fl_Text_Buffer *buffer);
+
 // The bytes the buffer holds room for: its text plus its gap.
 int buffer_capacity(const Fl_Text_Buffer *buffer);
 
