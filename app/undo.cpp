@@ -219,11 +219,12 @@ int dispatch(int event, Fl_Window *window) {
 }
 
 // The smallest range that holds every change applied so far, in the text as it
-// now is, and whether any of them put text in.
+// now is, whether any of them put text in, and how many bytes they put in.
 struct Span {
   int start = -1;
   int end = -1;
   bool put_in = false;
+  long long put_in_bytes = 0;
 
   // Takes in a change just applied: at pos, removed bytes gave way to added.
   void add(int pos, int removed, int added) {
@@ -239,13 +240,20 @@ struct Span {
       end = std::max(moved(end, pos + added), pos + added);
     }
     put_in = put_in || added > 0;
+    put_in_bytes += added;
   }
+
+  // Whether the range holds nothing but what the changes put in: one stretch
+  // put back, not several far apart with the user's text between them.
+  bool only_put_in() const { return put_in && end - start <= put_in_bytes; }
 };
 
-// Selects what was put back, or places the cursor where text went, and
-// scrolls editor there.
+// Selects what was put back, or places the cursor where text went (or, for
+// text put back in several places, at the first of them), and scrolls editor
+// there. A selection never spans text the step did not put back, so typing
+// after an undo cannot replace more than the undo restored.
 void show_span(Fl_Text_Editor *editor, const Span &span) {
-  if (span.put_in) {
+  if (span.only_put_in()) {
     textbuf->select(span.start, span.end);
     editor->insert_position(span.end);
   } else {

@@ -40,8 +40,10 @@ void undo_clear();
 // Undoes the newest step, or redoes the newest undone one, in the shared
 // document, as asked from editor. Afterwards the text the step put back is
 // selected with editor's insert position after it, or, when it put nothing
-// back, the insert position sits where the text it took out was; editor
-// scrolls there. Returns 1, or 0 when there was nothing to undo or redo.
+// back, the insert position sits where the text it took out was; a step of
+// several places apart (a Replace All) selects nothing and leaves the insert
+// position at the first of them. Editor scrolls there. Returns 1, or 0 when there was nothing to
+// undo or redo.
 int undo(Fl_Text_Editor *editor);
 int redo(Fl_Text_Editor *editor);
 

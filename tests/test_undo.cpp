@@ -332,14 +332,31 @@ TEST_F(UndoPlace, AnUndoneInsertionLeavesTheCursorWhereItWas) {
   EXPECT_EQ(view->text_editor->insert_position(), 9);
 }
 
-TEST_F(UndoPlace, AReplaceAllUndoneSelectsFromTheFirstToTheLastOccurrence) {
+TEST_F(UndoPlace, AReplaceAllUndoneSelectsNothingAndLeavesTheCursorAtTheFirstOccurrence) {
   EditorWindow *view = view_on("a b a b a\n", 0);
   view->repl_find_input->value("a");
   view->repl_with_input->value("xyz");
   replace_all(view);
   ctrl_z(view);
   EXPECT_EQ(document_text(), "a b a b a\n");
-  EXPECT_EQ(selection(), range(0, 9));
+  EXPECT_EQ(selection(), nothing) << "the text between the occurrences was not put back";
+  EXPECT_EQ(view->text_editor->insert_position(), 0);
+  type(view, "#");
+  EXPECT_EQ(document_text(), "#a b a b a\n") << "typing after the undo replaces nothing";
+}
+
+TEST_F(UndoPlace, AnUndonePasteOverASelectionSelectsWhatItReplaced) {
+  EditorWindow *view = view_on("int count;\n", 0);
+  textbuf->select(4, 9);
+  {
+    UndoStep step;
+    textbuf->remove_selection();
+    textbuf->insert(4, "n");
+  }
+  EXPECT_EQ(document_text(), "int n;\n");
+  ctrl_z(view);
+  EXPECT_EQ(document_text(), "int count;\n");
+  EXPECT_EQ(selection(), range(4, 9));
   EXPECT_EQ(view->text_editor->insert_position(), 9);
 }
 
