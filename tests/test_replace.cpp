@@ -322,7 +322,8 @@ struct ShownCase {
   const char *find;
   const char *with;
   int first_top, second_top; // top lines the two views start at
-  int first_offset = 0;      // and the first view's sideways scroll, in pixels
+  int first_offset = 0;      // and the views' sideways scroll, in pixels
+  int second_offset = 0;
 };
 
 std::string lines(int count, const std::string &line) {
@@ -371,6 +372,10 @@ const ShownCase shown_cases[] = {
     {"one long line of keys", long_line_with_keys(4000), "key", "other", 1, 1},
     {"one long line of keys, scrolled to its middle", long_line_with_keys(4000), "KEY", "k", 1, 1,
      20000},
+    {"one long line of keys, the second view scrolled to its middle", long_line_with_keys(4000),
+     "key", "other", 1, 1, 0, 16000},
+    {"keys at every column, the second view scrolled sideways", code_with_keys(8, 400), "key", "k",
+     100, 5, 0, 600},
     {"a long line of keys among short ones",
      code_with_keys(6, 40) + long_line_with_keys(3000) + code_with_keys(7, 40), "key", "K", 30, 1},
     {"every line, views in the middle", lines(300, "  int value = other + 1;\n"), "value",
@@ -408,7 +413,7 @@ TEST_P(ShownViews, EndAsIfEveryReplacementWasScrolledTo) {
   auto run = [&](void (*command)(EditorWindow *)) {
     set_document(c.text);
     first->text_editor->scroll(c.first_top, c.first_offset);
-    second->text_editor->scroll(c.second_top, 0);
+    second->text_editor->scroll(c.second_top, c.second_offset);
     second->text_editor->insert_position(static_cast<int>(c.text.size() / 2));
     settle();
     recorded.clear();

@@ -31,12 +31,22 @@ struct HeldDisplay {
   int last_inserted;
   int deletions;  // deletions and insertions noted since the followed
   int insertions; // editor last scrolled
+  // A view scrolled sideways and not followed: the toolkit clamps its offset
+  // to its widest row after every change. Its rows stay the lines they are
+  // (no line breaks come or go), so their starts and widths are kept here.
+  bool clamps;
+  int advance, width;          // of its characters and of its text area, in pixels
+  std::vector<int> row_starts; // of the lines on its rows, the text's length + 1 past the end
+  std::vector<int> row_widths; // in pixels
 };
 
 namespace {
 
 void note_change(int pos, int inserted, int deleted, int restyled, const char *deleted_text,
                  void *arg);
+void note(HeldDisplay *held, int pos, int inserted, int deleted, const char *deleted_text);
+bool keep_clamping(HeldDisplay *held, int pos, int inserted, int deleted, const char *deleted_text);
+void catch_up(HeldDisplay *held);
 
 // Calls f with every view editor on buffer: the displays it notifies, heard or held.
 template <typename F> void for_each_view_editor(Fl_Text_Buffer *buffer, F f) {
@@ -96,6 +106,58 @@ bool printable(const Fl_Text_Buffer *buffer, int from, int to) {
   return !outside;
 }
 
+// Reads the rows of held's view, as it shows them now; false when one holds
+// other than printable ASCII, or the fonts advance unalike.
+bool start_clamping(HeldDisplay *held) {
+  ViewEditor *editor = held->editor;
+  const Fl_Text_Buffer *buffer = editor->buffer();
+  int rows = editor->*DisplayMembers::visible_rows, length = buffer->length();
+  held->advance = uniform_advance(editor);
+  held->width = (editor->*DisplayMembers::area).w;
+  held->row_starts.assign(rows + 1, length + 1);
+  held->row_widths.assign(rows, 0);
+  int start = editor->*DisplayMembers::first_char;
+  for (int row = 0; row < rows && start <= length; row++) {
+    int end = line_end_at(buffer, start);
+    if (!printable(buffer, start, end)) return false;
+    held->row_starts[row] = start;
+    held->row_widths[row] = (end - start) * held->advance;
+    start = end + 1;
+  }
+  held->row_starts[rows] = start;
+  held->clamps = held->advance > 0;
+  return held->clamps;
+}
+
+// Follows a change through held's rows and clamps its offset as the toolkit
+// does after it; false where that cannot be worked out.
+bool keep_clamping(HeldDisplay *held, int pos, int inserted, int deleted,
+                   const char *deleted_text) {
+  int rows = static_cast<int>(held->row_widths.size());
+  int row = -1;
+  for (int i = 0; i <= rows; i++) {
+    int &start = held->row_starts[i];
+    if (start <= pos) {
+      if (i < rows) row = i;
+    } else if (start < pos + deleted) {
+      return false; // a line break went
+    } else {
+      start += inserted - deleted;
+    }
+  }
+  // The row holds the change when it ends on that row's line; a change past
+  // the last row's line (its start then follows it) widens nothing.
+  if (row >= 0 && pos < held->row_starts[row + 1]) {
+    if (!printable(held->editor->buffer(), pos, pos + inserted)) return false;
+    for (int i = 0; i < deleted; i++)
+      if (static_cast<unsigned char>(deleted_text[i] - 0x20) >= 0x5F) return false;
+    held->row_widths[row] += (inserted - deleted) * held->advance;
+  }
+  int widest = *std::max_element(held->row_widths.begin(), held->row_widths.end());
+  held->offset = std::max(0, std::min(held->offset, widest - held->width));
+  return true;
+}
+
 // The modify callback of a held editor's display: notes the change instead.
 // The display would move its cursor as below; a deletion before anything else
 // (the first of a load) reaches it as usual.
@@ -107,6 +169,19 @@ void note_change(int pos, int inserted, int deleted, int, const char *deleted_te
     DisplayMembers::redraw_cb(pos, inserted, deleted, 0, deleted_text, editor);
     return;
   }
+  if (held->clamps && !keep_clamping(held, pos, inserted, deleted, deleted_text)) {
+    // Beyond what is kept here: the toolkit takes the view over again.
+    note(held, pos, inserted, deleted, deleted_text);
+    catch_up(held);
+    editor->layout_held = false;
+    return;
+  }
+  note(held, pos, inserted, deleted, deleted_text);
+}
+
+// Notes a change in held: the display would move its cursor as below.
+void note(HeldDisplay *held, int pos, int inserted, int deleted, const char *deleted_text) {
+  ViewEditor *editor = held->editor;
   int &cursor = editor->*DisplayMembers::cursor;
   if (cursor > pos) cursor = cursor < pos + deleted ? pos : cursor + inserted - deleted;
   int breaks = count_breaks(editor->buffer(), pos, pos + inserted) -
@@ -171,8 +246,9 @@ void catch_up(HeldDisplay *held) {
 // Holds editor: its layout and its display's hearing of changes.
 HeldDisplay *hold_editor(ViewEditor *editor, int top) {
   HeldDisplay *held = new HeldDisplay{
-      editor,   true, false, 0, 0, 0, 0, top, editor->*DisplayMembers::horizontal_offset,
-      top == 0, 0,    0,     0, 0};
+      editor,   true, false, 0, 0, 0,     0, top, editor->*DisplayMembers::horizontal_offset,
+      top == 0, 0,    0,     0, 0, false, 0, 0,   {},
+      {}};
   editor->layout_held = true;
   editor->held_display = held;
   swap_callback(editor->buffer(), DisplayMembers::redraw_cb, note_change, editor);
@@ -234,11 +310,19 @@ LayoutHold::LayoutHold(Fl_Text_Editor *editor, bool lines_change, bool follows)
   for_each_view_editor(editor->buffer(), [&](ViewEditor *view_editor) {
     if (view_editor->layout_held || !shown(view_editor)) return;
     if (!replacements_can_wait(view_editor, lines_change)) return;
-    // The views not followed stay where they are; unscrolled, no width can clamp them.
-    if (view_editor != own && view_editor->*DisplayMembers::horizontal_offset != 0) return;
     if (view_editor == own && uniform_advance(view_editor) == 0) return;
-    held.push_back(hold_editor(view_editor, view_editor->*DisplayMembers::top_line));
-    if (view_editor == own) followed = held.back();
+    HeldDisplay *record = hold_editor(view_editor, view_editor->*DisplayMembers::top_line);
+    // The views not followed stay where they are; scrolled sideways, every
+    // change may clamp them.
+    if (view_editor != own && record->offset != 0 && !start_clamping(record)) {
+      catch_up(record);
+      view_editor->layout_held = false;
+      view_editor->held_display = nullptr;
+      delete record;
+      return;
+    }
+    held.push_back(record);
+    if (view_editor == own) followed = record;
   });
   if (followed) start_following();
 }
@@ -249,11 +333,14 @@ void LayoutHold::release(bool lay_out) {
   for (HeldDisplay *record : held) {
     ViewEditor *view_editor = record->editor;
     catch_up(record);
+    // The followed editor is laid out by the show_insert_position its caller
+    // makes after the replacements; a layout here would measure its rows twice.
+    bool was_followed = record == followed;
     view_editor->held_display = nullptr;
     delete record;
     if (!view_editor->layout_held) continue;
     view_editor->layout_held = false;
-    if (lay_out)
+    if (lay_out && !was_followed)
       view_editor->resize(view_editor->x(), view_editor->y(), view_editor->w(), view_editor->h());
     view_editor->redraw();
   }

@@ -72,7 +72,8 @@ public:
 
   // Ends the hold early: every held editor hears of the changes as one, is
   // laid out again (at once when lay_out is set, otherwise by the buffer's next
-  // notification) and drawn whole. Later calls do nothing.
+  // notification) and drawn whole; a followed editor is laid out by the
+  // show_insert_position its caller makes next. Later calls do nothing.
   void release(bool lay_out = true);
 
   // Scrolls the replacements' editor to its insert position, just after a
