@@ -99,18 +99,18 @@ Input &prepared(int index) {
   return input;
 }
 
-void BM_sed(benchmark::State &state) {
-  const Input &input = prepared(static_cast<int>(state.range(0)));
+void BM_sed(benchmark::State &state, int index) {
+  const Input &input = prepared(index);
   for (auto _ : state)
     state.SetIterationTime(run_sed(input));
   state.counters["occurrences"] = input.occurrences;
 }
 
 // Replace All in the first of views views, each shown and scrolled to the middle.
-void BM_replace_all(benchmark::State &state) {
-  const Input &input = prepared(static_cast<int>(state.range(0)));
+void BM_replace_all(benchmark::State &state, int index, int view_count) {
+  const Input &input = prepared(index);
   std::vector<EditorWindow *> views;
-  for (int i = 0; i < state.range(1); i++)
+  for (int i = 0; i < view_count; i++)
     views.push_back(show_view());
   EditorWindow *view = views[0];
   double total = 0;
@@ -173,15 +173,14 @@ int main(int argc, char **argv) {
   dialog_hooks.message = count_message;
   for (int i = 0; i < static_cast<int>(sizeof inputs / sizeof inputs[0]); i++) {
     std::string name = inputs[i].name;
-    benchmark::RegisterBenchmark(("BM_sed/" + name).c_str(), BM_sed)
-        ->Arg(i)
+    benchmark::RegisterBenchmark(("BM_sed/" + name).c_str(), BM_sed, i)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
     for (int views : {1, 2})
       benchmark::RegisterBenchmark(
-          ("BM_replace_all/" + name + "/views:" + std::to_string(views)).c_str(), BM_replace_all)
-          ->Args({i, views})
+          ("BM_replace_all/" + name + "/views:" + std::to_string(views)).c_str(), BM_replace_all, i,
+          views)
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond)
           ->Iterations(3);
