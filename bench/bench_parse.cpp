@@ -15,9 +15,13 @@ const std::string &source_10mb() {
   return text;
 }
 
-// The whole file through style_parse, started in plain code.
-void BM_Parse(benchmark::State &state) {
-  const std::string &text = source_10mb();
+const std::string &source_100mb() {
+  static const std::string text = read_whole_file(bench_file("c", 100 * MEGABYTE));
+  return text;
+}
+
+// The whole of text through one style_parse call, started in plain code.
+void parse_whole(benchmark::State &state, const std::string &text) {
   std::string style(text.size() + 1, 'A');
   for (auto _ : state) {
     style[0] = 'A';
@@ -27,6 +31,9 @@ void BM_Parse(benchmark::State &state) {
   }
   state.SetBytesProcessed(state.iterations() * text.size());
 }
+
+// The 10 MB file.
+void BM_Parse(benchmark::State &state) { parse_whole(state, source_10mb()); }
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
 
 // The least a styler can do: one pass, each letter depending on the byte and on
@@ -51,23 +58,8 @@ void BM_ParseBaseline(benchmark::State &state) {
 }
 BENCHMARK(BM_ParseBaseline)->Unit(benchmark::kMillisecond);
 
-const std::string &source_100mb() {
-  static const std::string text = read_whole_file(bench_file("c", 100 * MEGABYTE));
-  return text;
-}
-
-// The 100 MB file through one style_parse call.
-void BM_Parse100(benchmark::State &state) {
-  const std::string &text = source_100mb();
-  std::string style(text.size() + 1, 'A');
-  for (auto _ : state) {
-    style[0] = 'A';
-    style_parse(text.c_str(), &style[0], static_cast<int>(text.size()));
-    benchmark::DoNotOptimize(style.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * text.size());
-}
+// The 100 MB file.
+void BM_Parse100(benchmark::State &state) { parse_whole(state, source_100mb()); }
 BENCHMARK(BM_Parse100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same letters in as many chunks as the argument, 0 meaning as many as

@@ -117,17 +117,7 @@ void BM_replace_all(benchmark::State &state, int index, int view_count) {
   view->repl_find_input->value(KEY);
   view->repl_with_input->value(REPLACEMENT);
   for (auto _ : state) {
-    // Views scrolled past the end of a shorter new text can crash the
-    // toolkit when the whole text is set at once: start each from the top.
-    for (EditorWindow *v : views) {
-      v->text_editor->insert_position(0);
-      v->text_editor->show_insert_position();
-    }
-    set_document(input.source);
-    for (EditorWindow *v : views) {
-      v->text_editor->insert_position(static_cast<int>(input.source.size() / 2));
-      v->text_editor->show_insert_position();
-    }
+    set_document_in_views(input.source, views, static_cast<int>(input.source.size() / 2));
     flush_display();
     messages = 0;
     auto start = std::chrono::steady_clock::now();
@@ -149,11 +139,7 @@ void BM_replace_all(benchmark::State &state, int index, int view_count) {
       break;
     }
   }
-  for (EditorWindow *v : views) {
-    v->text_editor->insert_position(0);
-    v->text_editor->show_insert_position();
-  }
-  set_document("");
+  set_document_in_views("", views, 0);
   for (EditorWindow *v : views)
     close_view(v);
   state.counters["occurrences"] = input.occurrences;

@@ -86,17 +86,7 @@ void run_iterations(benchmark::State &state) {
   view->repl_find_input->value(KEY);
   view->repl_with_input->value(REPLACEMENT);
   for (auto _ : state) {
-    // Views scrolled past the end of a shorter new text can crash the
-    // toolkit when the whole text is set at once: start each from the top.
-    for (EditorWindow *v : views) {
-      v->text_editor->insert_position(0);
-      v->text_editor->show_insert_position();
-    }
-    set_document(source);
-    for (EditorWindow *v : views) {
-      v->text_editor->insert_position(static_cast<int>(source.size() / 2));
-      v->text_editor->show_insert_position();
-    }
+    set_document_in_views(source, views, static_cast<int>(source.size() / 2));
     flush_display();
     auto start = std::chrono::steady_clock::now();
     int count = replace_all(view);

@@ -325,6 +325,19 @@ void set_document(const std::string &text) {
   flush_display();
 }
 
+void set_document_in_views(const std::string &text, const std::vector<EditorWindow *> &views,
+                           int cursor) {
+  for (EditorWindow *view : views) {
+    view->text_editor->insert_position(0);
+    view->text_editor->show_insert_position();
+  }
+  set_document(text);
+  for (EditorWindow *view : views) {
+    view->text_editor->insert_position(cursor);
+    view->text_editor->show_insert_position();
+  }
+}
+
 void flush_display() {
   Fl::check();
   Fl::flush();

@@ -9,6 +9,7 @@
 
 #include <stddef.h>
 #include <string>
+#include <vector>
 
 class EditorWindow;
 class Fl_Text_Buffer;
@@ -57,6 +58,13 @@ void close_view(EditorWindow *view);
 
 // Puts text into textbuf as a file load would leave it: styled, unmodified.
 void set_document(const std::string &text);
+
+// set_document with views showing the text: each view is first scrolled to
+// the top (a view scrolled past the end of a shorter new text can crash the
+// toolkit when the whole text is set at once), then has its insert position
+// put at cursor and shown.
+void set_document_in_views(const std::string &text, const std::vector<EditorWindow *> &views,
+                           int cursor);
 
 // Runs the toolkit's loop until nothing is left to draw.
 void flush_display();

@@ -81,18 +81,28 @@ char parse_in_place(const SplitText &text, const SplitStyle &style, int from, in
   return handed_on(letters[to - from - 1]);
 }
 
-// Parses [from, to), which starts a line, through copies of the text and the
-// letters; returns the state its last byte hands on.
-char parse_copied(const SplitText &text, const SplitStyle &style, int from, int to, char carried,
-                  std::vector<char> &scratch) {
+// Parses [from, to) (not empty), which starts a line, from the state carried,
+// through a copy of the text: scratch then holds the copy, a NUL, and the
+// letters, whose start is returned.
+const char *parse_into(std::vector<char> &scratch, const SplitText &text, int from, int to,
+                       char carried) {
   int n = to - from;
-  if (n <= 0) return carried;
   if (scratch.size() < 2 * static_cast<size_t>(n) + 1) scratch.resize(2 * n + 1);
   char *copy = scratch.data(), *letters = copy + n + 1;
   copy_text(text, from, to, copy);
   copy[n] = '\0';
   letters[0] = carried;
   style_parse(copy, letters, n);
+  return letters;
+}
+
+// Parses [from, to), which starts a line, through copies of the text and the
+// letters; returns the state its last byte hands on.
+char parse_copied(const SplitText &text, const SplitStyle &style, int from, int to, char carried,
+                  std::vector<char> &scratch) {
+  int n = to - from;
+  if (n <= 0) return carried;
+  const char *letters = parse_into(scratch, text, from, to, carried);
   write_style(style, from, letters, n);
   return handed_on(letters[n - 1]);
 }
@@ -127,12 +137,8 @@ void parse_again(const SplitText &text, const SplitStyle &style, int from, int t
   while (from < to) {
     int end = std::min(to, next_newline(text, std::min(to - 1, from + piece - 1), to) + 1);
     int n = end - from;
-    if (scratch.size() < 2 * static_cast<size_t>(n) + 1) scratch.resize(2 * n + 1);
-    char *copy = scratch.data(), *letters = copy + n + 1;
-    copy_text(text, from, end, copy);
-    copy[n] = '\0';
-    letters[0] = carried;
-    style_parse(copy, letters, n);
+    const char *letters = parse_into(scratch, text, from, end, carried);
+    const char *copy = scratch.data();
     for (const char *at = copy; (at = static_cast<const char *>(memchr(at, '\n', n - (at - copy))));
          at++) {
       int i = static_cast<int>(at - copy);
