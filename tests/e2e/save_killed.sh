@@ -52,10 +52,13 @@ for i in "${!delays[@]}"; do
   seen+=" $(whole_file)"
 done
 
-# Killed while the fresh file is being written, as soon as it shows.
+# Killed while the fresh file is being written, as soon as it shows. On a fast
+# disk (a tmpfs) the save may be over before a look finds it; the new file is
+# then in place, and the kill checks the same.
 start_save h
-e2e_poll_quietly "$E2E_TIMEOUT" sh -c "ls '$E2E_TMP'/.big.c.ced-* >/dev/null 2>&1" ||
-  fail "the save made no fresh file beside big.c"
+e2e_poll_quietly "$E2E_TIMEOUT" sh -c \
+  "ls '$E2E_TMP'/.big.c.ced-* >/dev/null 2>&1 || cmp -s '$file' '$E2E_TMP/new.c'" ||
+  fail "the save neither made a fresh file beside big.c nor wrote the new text"
 kill_editor
 seen+=" $(whole_file)"
 echo "after each kill:$seen"
