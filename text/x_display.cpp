@@ -7,11 +7,14 @@
 bool x_display_open(const char *program) {
   // Tried on a connection of our own first: the toolkit ends the process when
   // it cannot open one. It then opens its own, which also puts its error
-  // handler in place (handing it a connection would not).
+  // handler in place (handing it a connection would not). Ours stays open
+  // until then: a server that resets when its last client leaves (as
+  // xvfb-run starts one) would otherwise be resetting just as the toolkit
+  // connects, and refuse it.
   Display *display = XOpenDisplay(nullptr);
   if (display) {
-    XCloseDisplay(display);
     fl_open_display();
+    XCloseDisplay(display);
     return true;
   }
   const char *name = getenv("DISPLAY");
