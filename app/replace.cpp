@@ -117,11 +117,12 @@ int replace_all(EditorWindow *view) {
   Fl_Text_Editor *editor = view->text_editor;
   UndoStep step;
   int count = replace_every(editor, r);
-  if (count > 0) editor->show_insert_position();
-  if (count > 0)
+  if (count > 0) {
+    editor->show_insert_position();
     show_message("Replaced %d occurrences.", count);
-  else
+  } else {
     show_alert("No occurrences of '%s' found!", r.find);
+  }
   return count;
 }
 
