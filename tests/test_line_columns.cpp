@@ -268,7 +268,7 @@ TEST(LineColumnsTest, ManyLongLinesAndABufferMadeAgain) {
     SCOPED_TRACE("round " + std::to_string(round));
     if (round == 1) other.tab_distance(other_tab = 3);
     std::string text;
-    for (int i = 0; i < 40; i++)
+    for (int i = 0; i < 80; i++)
       text += random_text(random, 17000 + random() % 3000, 10) + "\n";
     auto buffer = std::make_unique<Fl_Text_Buffer>();
     buffer->text(text.c_str());
@@ -276,7 +276,7 @@ TEST(LineColumnsTest, ManyLongLinesAndABufferMadeAgain) {
     // The first line first: a line at the same start may be indexed from the
     // buffer deleted.
     expect_line(*buffer, text, 0, 8, {0, 100, 17000}, {-1, 50, 16900});
-    for (int step = 0; step < 200; step++) {
+    for (int step = 0; step < 400; step++) {
       int start = starts[random() % starts.size()];
       ModelLine line = model_line(text, start, 8);
       int off = random() % line.columns.size();

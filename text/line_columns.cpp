@@ -13,7 +13,7 @@ namespace {
 
 constexpr int scanned_bytes = 16 * 1024; // lines up to this long are scanned, never indexed
 constexpr int segment_bytes = 4 * 1024;  // the distance between checkpoints, about
-constexpr int kept_lines = 32;           // indexed lines kept; the least recently used goes
+constexpr int kept_lines = 64;           // indexed lines kept, more than a tall view shows
 
 struct Checkpoint {
   int offset; // from the line start: 0, a byte that begins a character, or the line end

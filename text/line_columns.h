@@ -25,7 +25,8 @@
 // the next call on such a line indexes it again. Restyling changes nothing.
 //
 // Never call these from inside a modify callback: this module's own may not
-// have heard of the change yet. Positions are byte offsets in the buffer's
+// have heard of the change yet. Bytes changed with no notification
+// (buffer_overwrite) are not seen. Positions are byte offsets in the buffer's
 // text. Knows nothing of views, fonts or styles; changes no byte.
 #pragma once
 
