@@ -1,6 +1,7 @@
 #include "text/line_columns.h"
 
 #include "text/buffer_access.h"
+#include "text/line_search.h"
 #include "text/toolkit_members.h"
 
 #include <FL/Fl_Text_Buffer.H>
@@ -37,7 +38,7 @@ int tab_width(const Fl_Text_Buffer *buffer) { return std::max(1, buffer->tab_dis
 
 bool continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
-char byte_at(const BufferPieces &text, int pos) {
+char byte_in(const BufferPieces &text, int pos) {
   return pos < text.first_length ? text.first[pos] : text.second[pos - text.first_length];
 }
 
@@ -130,18 +131,6 @@ int short_line_end(const BufferPieces &text, int start) {
   return end;
 }
 
-// The position of the first '\n' at or after start, or the end of the text.
-int line_end(const BufferPieces &text, int start) {
-  int end = -1;
-  each_run(text, start, text.first_length + text.second_length,
-           [&](const char *bytes, int n, int first) {
-             if (end >= 0) return;
-             if (const void *found = memchr(bytes, '\n', n))
-               end = first + static_cast<int>(static_cast<const char *>(found) - bytes);
-           });
-  return end < 0 ? text.first_length + text.second_length : end;
-}
-
 bool holds_newline(const BufferPieces &text, int from, int to) {
   bool found = false;
   each_run(text, from, to,
@@ -159,7 +148,7 @@ int scan_segments(const BufferPieces &text, int start, int from, int to, int col
     int cut = to;
     if (to - from >= 2 * segment_bytes) {
       cut = from + segment_bytes;
-      while (cut < to && continuation(byte_at(text, start + cut)))
+      while (cut < to && continuation(byte_in(text, start + cut)))
         cut++;
     }
     bool has_tab = false;
@@ -194,7 +183,7 @@ void drop_buffer(Fl_Text_Buffer *buffer) {
 // The index of the line from start, counted now.
 LineIndex build(Fl_Text_Buffer *buffer, const BufferPieces &text, int start) {
   LineIndex line{buffer, start, tab_width(buffer), 0, {{0, 0}}, {}};
-  int length = line_end(text, start) - start;
+  int length = line_end_at(buffer, start) - start;
   int width = scan_segments(text, start, 0, length, 0, line.tab, line.checkpoints, line.tabs);
   line.checkpoints.push_back({length, width});
   return line;
