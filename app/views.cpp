@@ -7,6 +7,7 @@
 #include "styling/style_buffer.h"
 #include "text/byte_keys.h"
 #include "text/layout_hold.h"
+#include "text/long_lines.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
@@ -21,8 +22,10 @@ EditorWindow *new_view() {
   view->begin();
   Fl_Menu_Bar *menu = new Fl_Menu_Bar(0, 0, 660, 30);
   menu->copy(menuitems, view);
-  view->text_editor = new ViewEditor(0, 30, 660, 370);
-  view->text_editor->buffer(textbuf);
+  ViewEditor *editor = new ViewEditor(0, 30, 660, 370);
+  view->text_editor = editor;
+  editor->buffer(textbuf);
+  long_attach(editor);
   view->text_editor->textfont(FL_COURIER);
   byte_keys_install(view->text_editor);
   edit_keys_bind(view->text_editor);

@@ -11,6 +11,7 @@
 #include "app/views.h"
 #include "styling/style_buffer.h"
 #include "text/layout_hold.h"
+#include "text/long_lines.h"
 #include "text/text_drawing.h"
 #include "text/toolkit_members.h"
 
@@ -47,7 +48,7 @@ std::vector<Registration> registrations() {
 // the style upkeep, then the editor's own redraw.
 std::vector<Registration> view_registrations(EditorWindow *view) {
   void *editor = static_cast<Fl_Text_Display *>(view->text_editor);
-  return {{changed_cb, view}, {style_update, editor}, {DisplayMembers::redraw_cb, editor}};
+  return {{changed_cb, view}, {style_update, editor}, {long_modified_cb, editor}};
 }
 
 // The expected list for views opened in the given order: the newest served first.

@@ -3,6 +3,7 @@
 #include "text/buffer_access.h"
 #include "text/font_measure.h"
 #include "text/line_search.h"
+#include "text/long_lines.h"
 #include "text/toolkit_members.h"
 
 #include <FL/Fl_Scrollbar.H>
@@ -54,7 +55,7 @@ template <typename F> void for_each_view_editor(Fl_Text_Buffer *buffer, F f) {
   Fl_Text_Modify_Cb *procs = buffer->*BufferMembers::modify_procs;
   void **args = buffer->*BufferMembers::modify_args;
   for (int i = 0; i < count; i++) {
-    if (procs[i] != DisplayMembers::redraw_cb && procs[i] != note_change) continue;
+    if (procs[i] != long_modified_cb && procs[i] != note_change) continue;
     Fl_Text_Display *display = static_cast<Fl_Text_Display *>(args[i]);
     if (ViewEditor *editor = dynamic_cast<ViewEditor *>(display)) f(editor);
   }
@@ -80,20 +81,6 @@ template <typename F> void each_run(const Fl_Text_Buffer *buffer, int from, int 
     int start = std::max(from, text.first_length);
     f(text.second + start - text.first_length, to - start, start);
   }
-}
-
-int count_breaks(const char *bytes, int n) {
-  int breaks = 0;
-  for (const char *end = bytes + n;
-       (bytes = static_cast<const char *>(memchr(bytes, '\n', end - bytes))); bytes++)
-    breaks++;
-  return breaks;
-}
-
-int count_breaks(const Fl_Text_Buffer *buffer, int from, int to) {
-  int breaks = 0;
-  each_run(buffer, from, to, [&](const char *run, int n, int) { breaks += count_breaks(run, n); });
-  return breaks;
 }
 
 // Whether the bytes [from, to) of buffer are all printable ASCII.
@@ -166,7 +153,7 @@ void note_change(int pos, int inserted, int deleted, int, const char *deleted_te
   HeldDisplay *held = editor->held_display;
   if (inserted == 0 && deleted == 0) return; // a selection: everything is drawn in the end
   if (held->load && !held->changed && inserted == 0) {
-    DisplayMembers::redraw_cb(pos, inserted, deleted, 0, deleted_text, editor);
+    long_modified_cb(pos, inserted, deleted, 0, deleted_text, editor);
     return;
   }
   if (held->clamps && !keep_clamping(held, pos, inserted, deleted, deleted_text)) {
@@ -184,8 +171,8 @@ void note(HeldDisplay *held, int pos, int inserted, int deleted, const char *del
   ViewEditor *editor = held->editor;
   int &cursor = editor->*DisplayMembers::cursor;
   if (cursor > pos) cursor = cursor < pos + deleted ? pos : cursor + inserted - deleted;
-  int breaks = count_breaks(editor->buffer(), pos, pos + inserted) -
-               (deleted_text ? count_breaks(deleted_text, deleted) : 0);
+  int breaks = count_line_breaks(editor->buffer(), pos, pos + inserted) -
+               (deleted_text ? count_line_breaks(deleted_text, deleted) : 0);
   if (inserted) {
     held->last_inserted = inserted;
     held->insertions++;
@@ -217,7 +204,7 @@ void catch_up(HeldDisplay *held) {
   ViewEditor *editor = held->editor;
   if (!held->deaf) return;
   Fl_Text_Buffer *buffer = editor->buffer();
-  swap_callback(buffer, note_change, DisplayMembers::redraw_cb, editor);
+  swap_callback(buffer, note_change, long_modified_cb, editor);
   held->deaf = false;
   if (held->changed) {
     int cursor = editor->*DisplayMembers::cursor;
@@ -226,11 +213,11 @@ void catch_up(HeldDisplay *held) {
     std::string gone;
     if (deleted > 0) {
       gone.assign(deleted, ' ');
-      int breaks = count_breaks(buffer, held->start, held->end) - held->line_breaks;
+      int breaks = count_line_breaks(buffer, held->start, held->end) - held->line_breaks;
       gone.replace(0, breaks, breaks, '\n');
     }
-    DisplayMembers::redraw_cb(held->start, held->end - held->start, deleted, 0,
-                              deleted > 0 ? gone.c_str() : nullptr, editor);
+    long_modified_cb(held->start, held->end - held->start, deleted, 0,
+                     deleted > 0 ? gone.c_str() : nullptr, editor);
     editor->*DisplayMembers::cursor = cursor;
     held->changed = false;
   }
@@ -251,7 +238,7 @@ HeldDisplay *hold_editor(ViewEditor *editor, int top) {
       {}};
   editor->layout_held = true;
   editor->held_display = held;
-  swap_callback(editor->buffer(), DisplayMembers::redraw_cb, note_change, editor);
+  swap_callback(editor->buffer(), long_modified_cb, note_change, editor);
   return held;
 }
 
@@ -285,6 +272,8 @@ void each_view_editor(Fl_Text_Buffer *buffer, void (*f)(ViewEditor *editor)) {
 ViewEditor::ViewEditor(int x, int y, int w, int h)
     : Fl_Text_Editor(x, y, w, h), layout_held(layouts_wait_for_show) {}
 
+ViewEditor::~ViewEditor() { long_detach(this); }
+
 void layout_when_shown(ViewEditor *editor) {
   XFlush(fl_display);
   if (!editor->layout_held) return;
@@ -294,7 +283,12 @@ void layout_when_shown(ViewEditor *editor) {
 }
 
 void ViewEditor::resize(int x, int y, int w, int h) {
-  if (!layout_held) Fl_Text_Editor::resize(x, y, w, h);
+  if (layout_held) return;
+  if (!long_resize(this, x, y, w, h)) Fl_Text_Editor::resize(x, y, w, h);
+}
+
+void ViewEditor::draw() {
+  if (!long_draw(this)) Fl_Text_Editor::draw();
 }
 
 LayoutHold::LayoutHold(Fl_Text_Buffer *buffer) : editor(nullptr), followed(nullptr), follow() {
@@ -358,9 +352,9 @@ void LayoutHold::start_following() {
   f.advance = uniform_advance(own);
   f.pos = own->insert_position();
   f.start = line_start_at(own->buffer(), f.pos);
-  f.line = f.top + count_breaks(own->buffer(), own->*DisplayMembers::first_char, f.start);
+  f.line = f.top + count_line_breaks(own->buffer(), own->*DisplayMembers::first_char, f.start);
   if (f.start < own->*DisplayMembers::first_char)
-    f.line = 1 + count_breaks(own->buffer(), 0, f.start);
+    f.line = 1 + count_line_breaks(own->buffer(), 0, f.start);
   f.plain = printable(own->buffer(), f.start, f.pos);
   f.widths_top = 0;
   followed->top = f.top;
@@ -386,7 +380,7 @@ void LayoutHold::show_insert_position() {
   }
   record->editor->layout_held = true;
   record->deaf = true;
-  swap_callback(editor->buffer(), DisplayMembers::redraw_cb, note_change, record->editor);
+  swap_callback(editor->buffer(), long_modified_cb, note_change, record->editor);
   start_following();
 }
 
@@ -444,7 +438,7 @@ bool LayoutHold::follow_to(int pos) {
   if (pos < f.pos || !one_replacement) return false;
   int breaks = 0, last_break = -1;
   each_run(buffer, f.pos, pos, [&](const char *run, int n, int at) {
-    breaks += count_breaks(run, n);
+    breaks += count_line_breaks(run, n);
     if (const void *found = memrchr(run, '\n', n))
       last_break = at + static_cast<int>(static_cast<const char *>(found) - run);
   });

@@ -26,15 +26,22 @@
 
 class Fl_Text_Buffer;
 struct HeldDisplay;
+struct LongView;
 
 // The text editor of every view: the toolkit's own, except that a LayoutHold
-// can hold its layout back.
+// can hold its layout back, and a view showing a long line is laid out and
+// drawn at the cost of what shows (long_lines.h).
 class ViewEditor : public Fl_Text_Editor {
 public:
   ViewEditor(int x, int y, int w, int h);
+  ~ViewEditor();
   void resize(int x, int y, int w, int h) override;
+  void draw() override;
+  void toolkit_draw() { Fl_Text_Editor::draw(); } // the toolkit's own drawing, for long_lines
   bool layout_held;                    // set and cleared by LayoutHold and the start-up below only
   HeldDisplay *held_display = nullptr; // a LayoutHold's record while its display hears nothing
+  LongView *long_view = nullptr;       // kept by long_lines
+  bool toolkit_layout = false;         // laid out and drawn by the toolkit alone, as tests compare
 };
 
 // Calls f with the editor of every view on buffer: every ViewEditor that

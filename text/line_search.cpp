@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 int line_start_at(const Fl_Text_Buffer *buffer, int pos) {
   BufferPieces text = buffer_pieces(buffer);
   if (pos > text.first_length) {
@@ -29,4 +31,24 @@ int line_end_at(const Fl_Text_Buffer *buffer, int pos) {
   return newline ? text.first_length +
                        static_cast<int>(static_cast<const char *>(newline) - text.second)
                  : text.first_length + text.second_length;
+}
+
+int count_line_breaks(const char *bytes, int n) {
+  int breaks = 0;
+  for (const char *end = bytes + n;
+       (bytes = static_cast<const char *>(memchr(bytes, '\n', end - bytes))); bytes++)
+    breaks++;
+  return breaks;
+}
+
+int count_line_breaks(const Fl_Text_Buffer *buffer, int from, int to) {
+  BufferPieces text = buffer_pieces(buffer);
+  int breaks = 0;
+  if (from < text.first_length && from < to)
+    breaks += count_line_breaks(text.first + from, std::min(to, text.first_length) - from);
+  if (to > text.first_length) {
+    int start = std::max(from, text.first_length);
+    breaks += count_line_breaks(text.second + start - text.first_length, to - start);
+  }
+  return breaks;
 }

@@ -12,3 +12,8 @@ int line_start_at(const Fl_Text_Buffer *buffer, int pos);
 
 // The position of the first newline at or after pos, or the text's length.
 int line_end_at(const Fl_Text_Buffer *buffer, int pos);
+
+// The line breaks among the n bytes at bytes, and among the bytes [from, to)
+// of buffer.
+int count_line_breaks(const char *bytes, int n);
+int count_line_breaks(const Fl_Text_Buffer *buffer, int from, int to);

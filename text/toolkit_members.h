@@ -65,6 +65,36 @@ struct DisplayMembers : Fl_Text_Display {
   static constexpr int Fl_Text_Display::*selection_anchor = &DisplayMembers::dragPos;
   // Draws the display where drawing goes now, as far as its damage asks.
   static constexpr void (Fl_Text_Display::*draw_damaged)() = &DisplayMembers::draw;
+  // The line starts of the rows shown (-1 past the text), the position
+  // ending the last row shown, and the number of line breaks in the text.
+  static constexpr int *Fl_Text_Display::*line_starts = &DisplayMembers::mLineStarts;
+  static constexpr int Fl_Text_Display::*last_char = &DisplayMembers::mLastChar;
+  static constexpr int Fl_Text_Display::*buffer_lines = &DisplayMembers::mNBufferLines;
+  // The text and style buffers the display draws from.
+  static constexpr Fl_Text_Buffer *Fl_Text_Display::*text_buffer = &DisplayMembers::mBuffer;
+  static constexpr Fl_Text_Buffer *Fl_Text_Display::*style_buffer = &DisplayMembers::mStyleBuffer;
+  // Whether the cursor is drawn; where an insertion moves it (-1: nowhere);
+  // the x that moving up and down keeps (-1: none).
+  static constexpr int Fl_Text_Display::*cursor_on = &DisplayMembers::mCursorOn;
+  static constexpr int Fl_Text_Display::*cursor_hint = &DisplayMembers::mCursorToHint;
+  static constexpr int Fl_Text_Display::*preferred_x = &DisplayMembers::mCursorPreferredXPos;
+  // Set by show_insert_position: the next layout scrolls to the insert position.
+  static constexpr int Fl_Text_Display::*insert_hint =
+      &DisplayMembers::display_insert_position_hint;
+  // The height of a row, in pixels.
+  static constexpr int Fl_Text_Display::*row_height = &DisplayMembers::mMaxsize;
+  static constexpr int Fl_Text_Display::*line_number_width = &DisplayMembers::mLineNumWidth;
+  // The second range of text waiting to be redrawn.
+  static constexpr int Fl_Text_Display::*damage2_start = &DisplayMembers::damage_range2_start;
+  static constexpr int Fl_Text_Display::*damage2_end = &DisplayMembers::damage_range2_end;
+  // Cheap steps of the toolkit's layout, none of which walks a line.
+  static constexpr int (Fl_Text_Display::*position_row)(int, int *) const =
+      &DisplayMembers::position_to_line;
+  static constexpr int (Fl_Text_Display::*empty_rows)() const = &DisplayMembers::empty_vlines;
+  static constexpr void (Fl_Text_Display::*update_vertical_bar)() =
+      &DisplayMembers::update_v_scrollbar;
+  static constexpr void (Fl_Text_Display::*extend_for_styles)(int *, int *) =
+      &DisplayMembers::extend_range_for_styles;
   // The modify callback every display registers on its buffer, with itself as argument.
   static constexpr Fl_Text_Modify_Cb redraw_cb = &DisplayMembers::buffer_modified_cb;
 };

@@ -1,0 +1,163 @@
+// Views that show long lines, laid out and drawn at the cost of what shows,
+// end each step in the state and with the pixels the toolkit's own layout
+// gives a view beside them: the same line starts, scroll, insert position,
+// scroll bars and drawing, through edits, scrolls, selections and resizes.
+#include "tests/support.h"
+
+#include "app/document.h"
+#include "app/editor_window.h"
+#include "text/layout_hold.h"
+#include "text/long_lines.h"
+#include "text/text_drawing.h"
+#include "text/toolkit_members.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Scrollbar.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using D = DisplayMembers;
+
+// A line of generated code of about bytes, with tabs and every style.
+std::string long_line(size_t bytes, int seed) {
+  const char *pieces[] = {"count = scan(\"a\\tb\", 7);\t", "/* note */ ", "if (x) return 'q'; ",
+                          "\tint y = 0x1f;", " // no, still code\t"};
+  std::string line;
+  for (int i = seed; line.size() < bytes; i = i * 7 + 3)
+    line += pieces[i % 5];
+  return line;
+}
+
+std::string document() {
+  std::string text = "int first;\n" + long_line(30000, 1) + "\n";
+  for (int i = 0; i < 60; i++)
+    text += "\tshort_line(" + std::to_string(i) + ");\n";
+  return text + long_line(20000, 2) + "\n" + "int last;\n";
+}
+
+// What a view's layout holds, as text for the failure message.
+std::string layout(Fl_Text_Editor *editor) {
+  std::ostringstream out;
+  auto &area = editor->*D::area;
+  Fl_Scrollbar *h = editor->*D::horizontal_bar, *v = editor->*D::vertical_bar;
+  out << "top " << editor->*D::top_line << " first " << editor->*D::first_char << " last "
+      << editor->*D::last_char << " offset " << editor->*D::horizontal_offset << " cursor "
+      << editor->insert_position() << " lines " << editor->*D::buffer_lines << " area " << area.x
+      << "," << area.y << "," << area.w << "," << area.h << " rows " << editor->*D::visible_rows
+      << " starts";
+  for (int i = 0; i < editor->*D::visible_rows; i++)
+    out << " " << (editor->*D::line_starts)[i];
+  out << " hbar " << h->visible() << " " << h->value() << " " << h->minimum() << " " << h->maximum()
+      << " " << h->slider_size() << " " << h->x() << "," << h->y() << "," << h->w() << ","
+      << h->h();
+  out << " vbar " << v->visible() << " " << v->value() << " " << v->maximum() << " " << v->x()
+      << "," << v->y() << "," << v->w() << "," << v->h();
+  return out.str();
+}
+
+// The pixels of a view's editor, drawn whole into a pixmap of its own, with
+// the focus (and so the cursor) on it.
+std::vector<unsigned char> pixels(EditorWindow *view) {
+  Fl_Text_Editor *editor = view->text_editor;
+  Fl::focus(editor);
+  view->make_current();
+  Fl_Offscreen pixmap = fl_create_offscreen(view->w(), view->h());
+  fl_begin_offscreen(pixmap);
+  editor->damage(FL_DAMAGE_ALL);
+  (editor->*D::draw_damaged)();
+  std::vector<unsigned char> out(3 * editor->w() * editor->h());
+  fl_read_image(out.data(), editor->x(), editor->y(), editor->w(), editor->h());
+  fl_end_offscreen();
+  fl_delete_offscreen(pixmap);
+  return out;
+}
+
+void settle() {
+  for (int i = 0; i < 3; i++)
+    Fl::check();
+}
+
+struct Step {
+  const char *name;
+  void (*change)();                     // of the text, heard by both views
+  void (*move)(Fl_Text_Editor *editor); // done in each view
+};
+
+int long_middle() { return 11 + 15000; }
+
+void show_at(Fl_Text_Editor *editor, int pos) {
+  editor->insert_position(pos);
+  editor->show_insert_position();
+}
+
+const Step STEPS[] = {
+    {"shown", nullptr, nullptr},
+    {"to the middle of the long line", nullptr,
+     [](Fl_Text_Editor *e) { show_at(e, long_middle()); }},
+    {"a letter typed", [] { textbuf->insert(long_middle(), "x"); },
+     [](Fl_Text_Editor *e) { show_at(e, long_middle() + 1); }},
+    {"a tab typed", [] { textbuf->insert(long_middle() + 1, "\t"); },
+     [](Fl_Text_Editor *e) { show_at(e, long_middle() + 2); }},
+    {"a letter deleted", [] { textbuf->remove(long_middle(), long_middle() + 1); },
+     [](Fl_Text_Editor *e) { show_at(e, long_middle()); }},
+    {"to the end of the long line", nullptr,
+     [](Fl_Text_Editor *e) { show_at(e, textbuf->line_end(11)); }},
+    {"typed at its end", [] { textbuf->insert(textbuf->line_end(11), "abc"); },
+     [](Fl_Text_Editor *e) { show_at(e, textbuf->line_end(11)); }},
+    {"back to its start", nullptr, [](Fl_Text_Editor *e) { show_at(e, 11); }},
+    {"scrolled sideways", nullptr, [](Fl_Text_Editor *e) { e->scroll(1, 5000); }},
+    {"a selection across lines", [] { textbuf->select(long_middle() - 40, long_middle() + 16000); },
+     nullptr},
+    {"scrolled down", nullptr, [](Fl_Text_Editor *e) { e->scroll(4, 5000); }},
+    {"a line break typed in the long line", [] { textbuf->insert(long_middle(), "\n"); },
+     [](Fl_Text_Editor *e) { show_at(e, long_middle() + 1); }},
+    {"the line break taken out", [] { textbuf->remove(long_middle(), long_middle() + 1); },
+     [](Fl_Text_Editor *e) { show_at(e, long_middle()); }},
+    {"a long paste", [] { textbuf->insert(long_middle(), long_line(6000, 3).c_str()); },
+     [](Fl_Text_Editor *e) { show_at(e, long_middle() + 6000); }},
+    {"lines deleted across the view",
+     [] { textbuf->remove(long_middle() - 100, textbuf->line_end(long_middle() + 20000) - 10); },
+     [](Fl_Text_Editor *e) { e->show_insert_position(); }},
+    {"the window made smaller", nullptr,
+     [](Fl_Text_Editor *e) { e->window()->resize(e->window()->x(), e->window()->y(), 500, 300); }},
+    {"scrolled to the last line", nullptr, [](Fl_Text_Editor *e) { e->scroll(1000, 0); }},
+    {"up to the top", nullptr, [](Fl_Text_Editor *e) { e->scroll(1, 0); }},
+    {"a new text", [] { textbuf->text(long_line(40000, 4).c_str()); },
+     [](Fl_Text_Editor *e) { show_at(e, 20000); }},
+};
+
+class LongLines : public EditorTest {};
+
+TEST_F(LongLines, ViewsEndEachStepAsTheToolkitLeavesThem) {
+  text_drawing_install();
+  set_document(document());
+  EditorWindow *ours = open_view(), *toolkit = open_view();
+  static_cast<ViewEditor *>(toolkit->text_editor)->toolkit_layout = true;
+  ours->position(0, 0);
+  toolkit->position(0, 0);
+  ours->show();
+  toolkit->show();
+  settle();
+  for (const Step &step : STEPS) {
+    SCOPED_TRACE(step.name);
+    if (step.change) step.change();
+    if (step.move) {
+      step.move(ours->text_editor);
+      step.move(toolkit->text_editor);
+    }
+    settle();
+    ASSERT_EQ(layout(ours->text_editor), layout(toolkit->text_editor));
+    EXPECT_TRUE(pixels(ours) == pixels(toolkit)) << "drawn differently";
+  }
+  ours->hide();
+  toolkit->hide();
+}
+
+} // namespace

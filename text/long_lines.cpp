@@ -1,0 +1,642 @@
+#include "text/long_lines.h"
+
+#include "text/buffer_access.h"
+#include "text/font_measure.h"
+#include "text/layout_hold.h"
+#include "text/line_columns.h"
+#include "text/line_search.h"
+#include "text/toolkit_members.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Scrollbar.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using D = DisplayMembers;
+
+// What a view laid out here keeps: its fonts' advance, measured again only when
+// they change, and the copy it draws from.
+struct LongView {
+  const void *styles = nullptr;
+  int style_count = -1, font = -1, size = -1;
+  int advance = 0;
+  Fl_Text_Buffer window, window_styles;
+  std::vector<int> window_starts;
+  std::string text, style_text;
+};
+
+namespace {
+
+constexpr int NO_HINT = -1; // the toolkit's mark for no cursor hint
+
+LongView &long_view(ViewEditor *editor) {
+  if (!editor->long_view) editor->long_view = new LongView;
+  return *editor->long_view;
+}
+
+// The advance of every character editor draws, when its layout can be done
+// here; 0 when it is the toolkit's alone.
+int advance_of(ViewEditor *editor) {
+  if (editor->toolkit_layout || editor->*D::wrapping || editor->*D::line_number_width != 0 ||
+      !editor->buffer() || editor->scrollbar_align() != (FL_ALIGN_BOTTOM | FL_ALIGN_RIGHT) ||
+      editor->*D::row_height <= 0)
+    return 0;
+  LongView &view = long_view(editor);
+  const void *styles = editor->*D::style_table;
+  if (styles != view.styles || editor->*D::style_count != view.style_count ||
+      editor->textfont() != view.font || editor->textsize() != view.size) {
+    view.styles = styles;
+    view.style_count = editor->*D::style_count;
+    view.font = editor->textfont();
+    view.size = editor->textsize();
+    view.advance = uniform_advance(editor);
+  }
+  int tab = editor->buffer()->tab_distance();
+  if (view.advance == 0 || editor->col_to_x(tab) != tab * view.advance) return 0;
+  return view.advance;
+}
+
+// The position that ends the row whose line starts at start (its line break,
+// or the end of the text). Long lines come from their column index.
+int row_end(ViewEditor *editor, int start) {
+  Fl_Text_Buffer *buffer = editor->buffer();
+  int limit = std::min(buffer->length(), start + LONG_ROW);
+  BufferPieces text = buffer_pieces(buffer);
+  auto newline_in = [&](int from, int to) {
+    if (from < text.first_length) {
+      int end = std::min(to, text.first_length);
+      if (const void *found = memchr(text.first + from, '\n', end - from))
+        return static_cast<int>(static_cast<const char *>(found) - text.first);
+      from = end;
+    }
+    if (from >= to) return -1;
+    const char *second = text.second - text.first_length;
+    if (const void *found = memchr(second + from, '\n', to - from))
+      return static_cast<int>(static_cast<const char *>(found) - second);
+    return -1;
+  };
+  int found = newline_in(start, limit);
+  if (found >= 0) return found;
+  if (limit == buffer->length()) return limit;
+  return start + line_length(buffer, start);
+}
+
+// Whether a row shown holds a line of LONG_ROW bytes or more.
+bool shows_long_row(ViewEditor *editor) {
+  int rows = editor->*D::visible_rows;
+  const int *starts = editor->*D::line_starts;
+  if (!starts) return false;
+  for (int row = 0; row < rows && starts[row] != -1; row++) {
+    int end = row + 1 < rows && starts[row + 1] != -1 ? starts[row + 1] - 1 : editor->*D::last_char;
+    if (end - starts[row] >= LONG_ROW) return true;
+  }
+  return false;
+}
+
+// Whether rows lines from the start of line top hold a long one.
+bool long_row_from(ViewEditor *editor, int first, int rows) {
+  Fl_Text_Buffer *buffer = editor->buffer();
+  int length = buffer->length();
+  for (int row = 0; row < rows && first <= length; row++) {
+    int end = row_end(editor, first);
+    if (end - first >= LONG_ROW) return true;
+    first = end + 1;
+  }
+  return false;
+}
+
+// The toolkit's steps that walk lines, done with memchr and the column index.
+
+int skip_lines(Fl_Text_Buffer *buffer, int pos, int lines) {
+  int length = buffer->length();
+  for (; lines > 0; lines--) {
+    pos = line_end_at(buffer, pos);
+    if (pos >= length) return length;
+    pos++;
+  }
+  return pos;
+}
+
+int rewind_lines(Fl_Text_Buffer *buffer, int pos, int lines) {
+  if (pos - 1 <= 0) return 0;
+  for (int count = -1;;) {
+    int newline = line_start_at(buffer, pos) - 1;
+    if (newline < 0) return 0;
+    if (++count >= lines) return newline + 1;
+    pos = newline;
+  }
+}
+
+void calc_rows(ViewEditor *editor, int from, int to) {
+  int rows = editor->*D::visible_rows;
+  int *starts = editor->*D::line_starts;
+  int length = editor->buffer()->length();
+  to = std::max(0, std::min(to, rows - 1));
+  from = std::max(0, std::min(from, rows - 1));
+  if (from > to) return;
+  if (from == 0) {
+    starts[0] = editor->*D::first_char;
+    from = 1;
+  }
+  int row = from;
+  int start = starts[from - 1];
+  if (start != -1) {
+    for (; row <= to; row++) {
+      int end = row_end(editor, start);
+      int next = std::min(length, end + 1);
+      start = next;
+      if (start >= length) {
+        if (row == 0 || (starts[row - 1] != length && end != next)) starts[row++] = length;
+        break;
+      }
+      starts[row] = start;
+    }
+  }
+  for (; row <= to; row++)
+    starts[row] = -1;
+}
+
+void calc_last_char(ViewEditor *editor) {
+  const int *starts = editor->*D::line_starts;
+  int row = editor->*D::visible_rows - 1;
+  while (row >= 0 && starts[row] == -1)
+    row--;
+  editor->*D::last_char = row < 0 ? 0 : row_end(editor, starts[row]);
+}
+
+// The width of the widest row shown, in pixels.
+int longest_row(ViewEditor *editor, int advance) {
+  const int *starts = editor->*D::line_starts;
+  int widest = 0;
+  for (int row = 0; row < editor->*D::visible_rows; row++)
+    if (starts[row] != -1)
+      widest = std::max(widest, line_width(editor->buffer(), starts[row]) * advance);
+  return widest;
+}
+
+void update_horizontal_bar(ViewEditor *editor, int advance) {
+  auto &area = editor->*D::area;
+  int offset = editor->*D::horizontal_offset;
+  int slider_max = std::max(longest_row(editor, advance), area.w + offset);
+  (editor->*D::horizontal_bar)->value(offset, area.w, 0, slider_max);
+}
+
+void offset_rows(ViewEditor *editor, int top) {
+  Fl_Text_Buffer *buffer = editor->buffer();
+  int old_top = editor->*D::top_line;
+  int delta = top - old_top;
+  int rows = editor->*D::visible_rows;
+  int *starts = editor->*D::line_starts;
+  int &first = editor->*D::first_char;
+  if (delta == 0) return;
+  int last_line = old_top + rows - 1;
+  if (top < old_top && top < -delta)
+    first = skip_lines(buffer, 0, top - 1);
+  else if (top < old_top)
+    first = rewind_lines(buffer, first, -delta);
+  else if (top < last_line)
+    first = starts[top - old_top];
+  else if (top - last_line < editor->*D::buffer_lines - top)
+    first = skip_lines(buffer, starts[rows - 1], top - last_line);
+  else
+    first = rewind_lines(buffer, buffer->length(), editor->*D::buffer_lines - top + 1);
+  if (delta < 0 && -delta < rows) {
+    for (int i = rows - 1; i >= -delta; i--)
+      starts[i] = starts[i + delta];
+    calc_rows(editor, 0, -delta);
+  } else if (delta > 0 && delta < rows) {
+    for (int i = 0; i < rows - delta; i++)
+      starts[i] = starts[i + delta];
+    calc_rows(editor, rows - delta, rows - 1);
+  } else {
+    calc_rows(editor, 0, rows);
+  }
+  calc_last_char(editor);
+  editor->*D::top_line = top;
+}
+
+int scroll_to(ViewEditor *editor, int advance, int top, int offset) {
+  int rows = editor->*D::visible_rows;
+  int lines = editor->*D::buffer_lines;
+  if (top > lines + 3 - rows) top = lines + 3 - rows;
+  if (top < 1) top = 1;
+  int longest = longest_row(editor, advance);
+  if (offset > longest - (editor->*D::area).w) offset = longest - (editor->*D::area).w;
+  if (offset < 0) offset = 0;
+  if (offset == editor->*D::horizontal_offset && top == editor->*D::top_line) return 0;
+  offset_rows(editor, top);
+  editor->*D::horizontal_offset = offset;
+  editor->damage(FL_DAMAGE_EXPOSE);
+  return 1;
+}
+
+bool position_xy(ViewEditor *editor, int advance, int pos, int *x, int *y) {
+  if (pos < editor->*D::first_char || (pos > editor->*D::last_char && !(editor->*D::empty_rows)()))
+    return false;
+  int row;
+  if (!(editor->*D::position_row)(pos, &row)) return false;
+  if (row < 0 || row > editor->*D::visible_rows) return false;
+  auto &area = editor->*D::area;
+  *y = area.y + row * editor->*D::row_height;
+  int start = (editor->*D::line_starts)[row];
+  if (start == -1) {
+    *x = area.x - editor->*D::horizontal_offset;
+    return true;
+  }
+  *x = area.x + line_column(editor->buffer(), start, pos) * advance - editor->*D::horizontal_offset;
+  return true;
+}
+
+void display_insert(ViewEditor *editor, int advance) {
+  Fl_Text_Buffer *buffer = editor->buffer();
+  int offset = editor->*D::horizontal_offset;
+  int top = editor->*D::top_line;
+  int cursor = editor->insert_position();
+  int rows = editor->*D::visible_rows;
+  const int *starts = editor->*D::line_starts;
+  if (cursor < editor->*D::first_char) {
+    top -= count_line_breaks(buffer, cursor, editor->*D::first_char);
+  } else if (rows >= 2 && starts[rows - 2] != -1) {
+    int last = row_end(editor, starts[rows - 2]);
+    if (cursor >= last) top += count_line_breaks(buffer, last, cursor);
+  }
+  int x, y;
+  if (!position_xy(editor, advance, cursor, &x, &y)) {
+    scroll_to(editor, advance, top, offset);
+    if (!position_xy(editor, advance, cursor, &x, &y)) return;
+  }
+  auto &area = editor->*D::area;
+  if (x > area.x + area.w)
+    offset += x - (area.x + area.w);
+  else if (x < area.x)
+    offset += x - area.x;
+  if (top != editor->*D::top_line || offset != editor->*D::horizontal_offset)
+    scroll_to(editor, advance, top, offset);
+}
+
+void update_rows(ViewEditor *editor, int pos, int inserted, int deleted, int lines_inserted,
+                 int lines_deleted, int *scrolled) {
+  Fl_Text_Buffer *buffer = editor->buffer();
+  int *starts = editor->*D::line_starts;
+  int rows = editor->*D::visible_rows;
+  int char_delta = inserted - deleted;
+  int line_delta = lines_inserted - lines_deleted;
+  int &first = editor->*D::first_char;
+  *scrolled = 0;
+  if (pos + deleted < first) {
+    editor->*D::top_line += line_delta;
+    for (int i = 0; i < rows && starts[i] != -1; i++)
+      starts[i] += char_delta;
+    first += char_delta;
+    editor->*D::last_char += char_delta;
+    return;
+  }
+  if (pos < first) {
+    int end_row;
+    if ((editor->*D::position_row)(pos + deleted, &end_row) && ++end_row < rows &&
+        starts[end_row] != -1) {
+      editor->*D::top_line = std::max(1, editor->*D::top_line + line_delta);
+      first = rewind_lines(buffer, starts[end_row] + char_delta, end_row);
+    } else if (editor->*D::top_line > editor->*D::buffer_lines + line_delta) {
+      editor->*D::top_line = 1;
+      first = 0;
+    } else {
+      first = skip_lines(buffer, 0, editor->*D::top_line - 1);
+    }
+    calc_rows(editor, 0, rows - 1);
+    calc_last_char(editor);
+    *scrolled = 1;
+    return;
+  }
+  if (pos <= editor->*D::last_char) {
+    int row;
+    (editor->*D::position_row)(pos, &row);
+    if (line_delta == 0) {
+      for (int i = row + 1; i < rows && starts[i] != -1; i++)
+        starts[i] += char_delta;
+    } else if (line_delta > 0) {
+      for (int i = rows - 1; i >= row + line_delta + 1; i--)
+        starts[i] = starts[i - line_delta] + (starts[i - line_delta] == -1 ? 0 : char_delta);
+    } else {
+      for (int i = std::max(0, row + 1); i < rows + line_delta; i++)
+        starts[i] = starts[i - line_delta] + (starts[i - line_delta] == -1 ? 0 : char_delta);
+    }
+    if (lines_inserted >= 0) calc_rows(editor, row + 1, row + lines_inserted);
+    if (line_delta < 0) calc_rows(editor, rows + line_delta, rows);
+    calc_last_char(editor);
+    return;
+  }
+  if ((editor->*D::empty_rows)()) {
+    int row;
+    (editor->*D::position_row)(pos, &row);
+    calc_rows(editor, row, row + lines_inserted);
+    calc_last_char(editor);
+  }
+}
+
+// The end of the line holding pos, found from the rows shown where they hold it.
+int line_end_after(ViewEditor *editor, int pos) {
+  const int *starts = editor->*D::line_starts;
+  int rows = editor->*D::visible_rows, row;
+  if (pos >= editor->*D::first_char && pos <= editor->*D::last_char &&
+      (editor->*D::position_row)(pos, &row)) {
+    if (row + 1 < rows && starts[row + 1] != -1 && starts[row + 1] > pos)
+      return starts[row + 1] - 1;
+    if (row + 1 >= rows || starts[row + 1] == -1) return editor->*D::last_char;
+  }
+  return line_end_at(editor->buffer(), pos);
+}
+
+// Whether a change must be laid out here: the view shows a long line, or the
+// change may bring one into view.
+bool change_is_long(ViewEditor *editor, int inserted, int deleted, const char *deleted_text) {
+  if (!advance_of(editor)) return false;
+  if (shows_long_row(editor) || inserted >= LONG_ROW) return true;
+  return deleted > 0 && deleted_text && memchr(deleted_text, '\n', deleted);
+}
+
+} // namespace
+
+void long_attach(ViewEditor *editor) {
+  Fl_Text_Buffer *buffer = editor->buffer();
+  int count = buffer->*BufferMembers::modify_count;
+  for (int i = 0; i < count; i++)
+    if ((buffer->*BufferMembers::modify_procs)[i] == D::redraw_cb &&
+        (buffer->*BufferMembers::modify_args)[i] == editor)
+      (buffer->*BufferMembers::modify_procs)[i] = long_modified_cb;
+}
+
+void long_detach(ViewEditor *editor) {
+  Fl_Text_Buffer *buffer = editor->buffer();
+  int count = buffer ? buffer->*BufferMembers::modify_count : 0;
+  for (int i = 0; i < count; i++)
+    if ((buffer->*BufferMembers::modify_procs)[i] == long_modified_cb &&
+        (buffer->*BufferMembers::modify_args)[i] == editor)
+      (buffer->*BufferMembers::modify_procs)[i] = D::redraw_cb;
+  delete editor->long_view;
+  editor->long_view = nullptr;
+}
+
+void long_modified_cb(int pos, int inserted, int deleted, int restyled, const char *deleted_text,
+                      void *arg) {
+  ViewEditor *editor = static_cast<ViewEditor *>(arg);
+  if (!change_is_long(editor, inserted, deleted, deleted_text)) {
+    D::redraw_cb(pos, inserted, deleted, restyled, deleted_text, editor);
+    return;
+  }
+  Fl_Text_Buffer *buffer = editor->buffer();
+  int cursor_before = editor->*D::cursor;
+  if (inserted != 0 || deleted != 0) editor->*D::preferred_x = -1;
+  int lines_inserted = inserted == 0 ? 0 : count_line_breaks(buffer, pos, pos + inserted);
+  int lines_deleted = deleted == 0 ? 0 : count_line_breaks(deleted_text, deleted);
+  int scrolled = 0;
+  if (inserted != 0 || deleted != 0)
+    update_rows(editor, pos, inserted, deleted, lines_inserted, lines_deleted, &scrolled);
+  editor->*D::buffer_lines += lines_inserted - lines_deleted;
+  (editor->*D::update_vertical_bar)();
+  update_horizontal_bar(editor, advance_of(editor));
+  int &cursor = editor->*D::cursor;
+  if (editor->*D::cursor_hint != NO_HINT) {
+    cursor = editor->*D::cursor_hint;
+    editor->*D::cursor_hint = NO_HINT;
+  } else if (cursor > pos) {
+    cursor = cursor < pos + deleted ? pos : cursor + inserted - deleted;
+  }
+  editor->resize(editor->x(), editor->y(), editor->w(), editor->h());
+  if (!editor->visible_r()) return;
+  if (scrolled) {
+    editor->damage(FL_DAMAGE_EXPOSE);
+    if (Fl_Text_Buffer *styles = editor->*D::style_buffer) styles->unselect();
+    return;
+  }
+  int start = pos;
+  if (cursor_before == start && cursor != start)
+    start = std::min(start, buffer->prev_char_clipped(cursor_before));
+  int end;
+  if (lines_inserted == lines_deleted) {
+    if (inserted == 0 && deleted == 0)
+      end = pos + restyled;
+    else
+      end = buffer->next_char(line_end_after(editor, pos + inserted));
+  } else {
+    end = buffer->next_char(editor->*D::last_char + 1);
+  }
+  if (editor->*D::style_buffer) (editor->*D::extend_for_styles)(&start, &end);
+  editor->redisplay_range(start, end);
+}
+
+bool long_resize(ViewEditor *editor, int x, int y, int w, int h) {
+  int advance = advance_of(editor);
+  if (!advance) return false;
+  auto &area = editor->*D::area;
+  int row_height = editor->*D::row_height;
+  if (!shows_long_row(editor)) {
+    int top = editor->*D::top_line_hint;
+    int first = editor->*D::first_char;
+    int old_top = editor->*D::top_line;
+    Fl_Text_Buffer *buffer = editor->buffer();
+    if (top > old_top)
+      first = skip_lines(buffer, first, top - old_top);
+    else if (top < old_top)
+      first = rewind_lines(buffer, first, old_top - top);
+    if (!long_row_from(editor, first, h / row_height + 2)) return false;
+  }
+  Fl_Scrollbar *vertical = editor->*D::vertical_bar;
+  Fl_Scrollbar *horizontal = editor->*D::horizontal_bar;
+  // The margins around the text area, as the last layout left them.
+  Fl_Boxtype box = editor->box();
+  int inner_x = editor->x() + Fl::box_dx(box), inner_y = editor->y() + Fl::box_dy(box);
+  int inner_w = editor->w() - Fl::box_dw(box), inner_h = editor->h() - Fl::box_dh(box);
+  int bar = editor->scrollbar_width();
+  int left = area.x - inner_x, top_margin = area.y - inner_y;
+  int right = inner_w - left - area.w - (vertical->visible() ? bar : 0);
+  int bottom = inner_h - top_margin - area.h - (horizontal->visible() ? bar : 0);
+
+  editor->Fl_Widget::resize(x, y, w, h);
+  inner_x = x + Fl::box_dx(box), inner_y = y + Fl::box_dy(box);
+  inner_w = w - Fl::box_dw(box), inner_h = h - Fl::box_dh(box);
+  area.x = inner_x + left;
+  area.y = inner_y + top_margin;
+  area.w = inner_w - left - right;
+  area.h = inner_h - top_margin - bottom;
+  bool vertical_was = vertical->visible(), horizontal_was = horizontal->visible();
+  vertical->clear_visible();
+  horizontal->clear_visible();
+  int &rows = editor->*D::visible_rows;
+  for (bool again = true; again;) {
+    again = false;
+    int need = std::max(1, (area.h + row_height - 1) / row_height);
+    if (rows != need) {
+      rows = need;
+      delete[](editor->*D::line_starts);
+      editor->*D::line_starts = new int[need];
+    }
+    calc_rows(editor, 0, rows);
+    calc_last_char(editor);
+    if (bar) {
+      if (editor->*D::buffer_lines >= rows - 1) {
+        vertical->set_visible();
+        area.x = inner_x + left;
+        area.w = inner_w - bar - left - right;
+        vertical->resize(inner_x + inner_w - bar, area.y - top_margin, bar,
+                         area.h + top_margin + bottom);
+      }
+      if (vertical->visible() || longest_row(editor, advance) > area.w) {
+        if (!horizontal->visible()) {
+          horizontal->set_visible();
+          again = true;
+        }
+        area.h = inner_h - top_margin - bottom - bar;
+        horizontal->resize(area.x - left, inner_y + inner_h - bar, area.w + left + right, bar);
+      }
+    }
+  }
+  int &top_hint = editor->*D::top_line_hint;
+  int &offset_hint = editor->*D::offset_hint;
+  if (top_hint != editor->*D::top_line || offset_hint != editor->*D::horizontal_offset)
+    scroll_to(editor, advance, top_hint, offset_hint);
+  if (editor->*D::buffer_lines < rows || editor->buffer()->length() == 0)
+    scroll_to(editor, advance, 1, editor->*D::horizontal_offset);
+  else
+    while (rows >= 2 && (editor->*D::line_starts)[rows - 2] == -1 &&
+           scroll_to(editor, advance, editor->*D::top_line - 1, editor->*D::horizontal_offset)) {
+    }
+  if (editor->*D::insert_hint) display_insert(editor, advance);
+  int max_offset = std::max(0, longest_row(editor, advance) - area.w);
+  if (editor->*D::horizontal_offset > max_offset) scroll_to(editor, advance, top_hint, max_offset);
+  top_hint = editor->*D::top_line;
+  offset_hint = editor->*D::horizontal_offset;
+  editor->*D::insert_hint = 0;
+  if (horizontal_was != !!horizontal->visible() || vertical_was != !!vertical->visible())
+    editor->redraw();
+  (editor->*D::update_vertical_bar)();
+  update_horizontal_bar(editor, advance);
+  return true;
+}
+
+bool long_draw(ViewEditor *editor) {
+  int advance = advance_of(editor);
+  if (!advance || !shows_long_row(editor)) return false;
+  LongView &view = long_view(editor);
+  Fl_Text_Buffer *buffer = editor->buffer();
+  Fl_Text_Buffer *styles = editor->*D::style_buffer;
+  const int rows = editor->*D::visible_rows;
+  const int *starts = editor->*D::line_starts;
+  const int length = buffer->length();
+  const int offset = editor->*D::horizontal_offset;
+  const int tab = buffer->tab_distance();
+  auto &area = editor->*D::area;
+  // Every row from the same tab stop on, so that the toolkit finds the tabs
+  // where they are; to two columns past the right edge.
+  int left_column = offset / advance;
+  int from_column = left_column - left_column % tab;
+  int to_column = (offset + area.w) / advance + 2;
+
+  struct Slice {
+    int from, to, end, at; // the bytes copied, the row's end, where they went
+  };
+  std::vector<Slice> slices;
+  slices.reserve(rows);
+  view.text.clear();
+  view.style_text.clear();
+  view.window_starts.assign(rows, -1);
+  BufferPieces text = buffer_pieces(buffer);
+  BufferPieces style_text = styles ? buffer_pieces(styles) : BufferPieces{};
+  auto append = [](std::string &out, const BufferPieces &from, int start, int end) {
+    if (start < from.first_length)
+      out.append(from.first + start, std::min(end, from.first_length) - start);
+    if (end > from.first_length) {
+      int begin = std::max(start, from.first_length);
+      out.append(from.second + begin - from.first_length, end - begin);
+    }
+  };
+  int window_last = 0;
+  for (int row = 0; row < rows && starts[row] != -1; row++) {
+    int start = starts[row];
+    int end = row + 1 < rows && starts[row + 1] != -1 ? starts[row + 1] - 1 : editor->*D::last_char;
+    Slice slice{line_position(buffer, start, from_column), line_position(buffer, start, to_column),
+                end, static_cast<int>(view.text.size())};
+    view.window_starts[row] = slice.at;
+    if (slice.from < slice.to) append(view.text, text, slice.from, slice.to);
+    if (styles && slice.from < slice.to) append(view.style_text, style_text, slice.from, slice.to);
+    window_last = static_cast<int>(view.text.size());
+    if (slice.to < end || end < length) {
+      view.text += '\n';
+      if (styles) {
+        char style = 'A';
+        if (slice.to == end && end < styles->length()) style = styles->byte_at(end);
+        view.style_text += style;
+      }
+    }
+    slices.push_back(slice);
+  }
+  // Where a position of the text lies in the copy.
+  auto place = [&](int pos) {
+    if (slices.empty() || pos < starts[0]) return 0;
+    int row = static_cast<int>(slices.size()) - 1;
+    while (row > 0 && starts[row] > pos)
+      row--;
+    const Slice &slice = slices[row];
+    if (pos > slice.end && row == static_cast<int>(slices.size()) - 1)
+      return static_cast<int>(view.text.size());
+    return slice.at + std::min(std::max(pos, slice.from), slice.to) - slice.from;
+  };
+  for (char &c : view.text)
+    if (c == '\0') c = ' ';
+  view.window.tab_distance(tab);
+  view.window.text(view.text.c_str());
+  if (styles) view.window_styles.text(view.style_text.c_str());
+  auto copy_selection = [&](const Fl_Text_Selection *from, void (Fl_Text_Buffer::*select)(int, int),
+                            void (Fl_Text_Buffer::*unselect)()) {
+    if (from->selected())
+      (view.window.*select)(place(from->start()), place(from->end()));
+    else
+      (view.window.*unselect)();
+  };
+  copy_selection(buffer->primary_selection(), &Fl_Text_Buffer::select, &Fl_Text_Buffer::unselect);
+  copy_selection(buffer->secondary_selection(), &Fl_Text_Buffer::secondary_select,
+                 &Fl_Text_Buffer::secondary_unselect);
+  copy_selection(buffer->highlight_selection(), &Fl_Text_Buffer::highlight,
+                 &Fl_Text_Buffer::unhighlight);
+
+  // The view's state, put back after the toolkit has drawn the copy.
+  int cursor = editor->*D::cursor, cursor_on = editor->*D::cursor_on;
+  int first = editor->*D::first_char, last = editor->*D::last_char;
+  int *real_starts = editor->*D::line_starts;
+  int window_cursor = -1;
+  for (size_t row = 0; row < slices.size(); row++)
+    if (cursor >= starts[row] && cursor <= slices[row].end && cursor >= slices[row].from &&
+        cursor <= slices[row].to)
+      window_cursor = place(cursor);
+  auto place_range = [&](int Fl_Text_Display::*start, int Fl_Text_Display::*end) {
+    if (editor->*start < 0 || editor->*end < 0) return;
+    editor->*start = place(editor->*start);
+    editor->*end = place(editor->*end);
+  };
+  place_range(D::damage_start, D::damage_end);
+  place_range(D::damage2_start, D::damage2_end);
+  editor->*D::text_buffer = &view.window;
+  editor->*D::style_buffer = styles ? &view.window_styles : nullptr;
+  editor->*D::line_starts = view.window_starts.data();
+  editor->*D::first_char = 0;
+  editor->*D::last_char = window_last;
+  editor->*D::horizontal_offset = offset - from_column * advance;
+  editor->*D::cursor = window_cursor < 0 ? 0 : window_cursor;
+  if (window_cursor < 0) editor->*D::cursor_on = 0;
+  editor->toolkit_draw();
+  editor->*D::text_buffer = buffer;
+  editor->*D::style_buffer = styles;
+  editor->*D::line_starts = real_starts;
+  editor->*D::first_char = first;
+  editor->*D::last_char = last;
+  editor->*D::horizontal_offset = offset;
+  editor->*D::cursor = cursor;
+  editor->*D::cursor_on = cursor_on;
+  editor->*D::damage_start = editor->*D::damage_end = -1;
+  editor->*D::damage2_start = editor->*D::damage2_end = -1;
+  return true;
+}
