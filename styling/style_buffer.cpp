@@ -47,16 +47,17 @@ int held_start, held_end;
 
 constexpr int FIRST_CHUNK = 4096;      // bytes parsed first past the changed lines
 constexpr int LARGEST_CHUNK = 1 << 20; // the chunks double up to this
+constexpr int RESUME_REACH = 4096;     // bytes looked back for where a parse may start
 
 // Scratch kept between changes, so that a change allocates only when it is the
 // largest yet: the copied text, its letters, and the placeholder 'A's. Whatever
 // grew past SCRATCH_KEPT for one huge change is given back after it.
-std::vector<char> text_copy, letters, placeholders;
+std::vector<char> text_copy, letters, old_letters, placeholders;
 constexpr size_t SCRATCH_KEPT = 4 << 20;
 
 // Frees the scratch buffers that one huge change left large.
 void trim_scratch() {
-  for (std::vector<char> *scratch : {&text_copy, &letters, &placeholders})
+  for (std::vector<char> *scratch : {&text_copy, &letters, &old_letters, &placeholders})
     if (scratch->capacity() > SCRATCH_KEPT) std::vector<char>().swap(*scratch);
 }
 
@@ -139,22 +140,61 @@ void unparsed_letters() {
   held_end = n;
 }
 
-// Parses the lines a mirrored change touched, then the lines after them until
-// a newline hands on the same state as before; writes the letters back and
-// returns the end of the range parsed (which starts at the line of pos).
-int restyle(int pos, int inserted) {
-  int length = styled->length();
+// Where the parse of a change at pos may start, at most RESUME_REACH bytes
+// back on its line: just after a byte the last parse left in plain code with
+// nothing carried (style_resumes_between), or the line's start. On a line of
+// megabytes a keystroke then parses what is near it, not the whole line.
+// Gives the state carried in there.
+int resume_point(int pos, char *carried) {
+  int from = std::max(0, pos - RESUME_REACH);
+  int end = std::min(styled->length(), pos + 1);
+  if (end > from) {
+    int n = end - from;
+    if (text_copy.size() < static_cast<size_t>(n) + 1) text_copy.resize(n + 1);
+    if (old_letters.size() < static_cast<size_t>(n) + 1) old_letters.resize(n + 1);
+    buffer_copy(styled, from, end, text_copy.data());
+    buffer_copy(stylebuf, from, end, old_letters.data());
+    for (int p = pos; p > from; p--) {
+      const char before = text_copy[p - 1 - from];
+      const char letter = old_letters[p - 1 - from];
+      if (before == '\n') {
+        *carried = handed_on(letter);
+        return p;
+      }
+      const char next = p < end ? text_copy[p - from] : '\n';
+      if (letter == 'A' && style_resumes_between(before, next)) {
+        *carried = 'A';
+        return p;
+      }
+    }
+  }
   int start = line_start_at(styled, pos);
-  char carried = start == 0 ? 'A' : handed_on(stylebuf->byte_at(start - 1));
-  int from = start;
-  int to = after_line(pos + inserted);
+  *carried = start == 0 ? 'A' : handed_on(stylebuf->byte_at(start - 1));
+  return start;
+}
+
+// Parses from the resume point of a mirrored change on until the parse agrees
+// again with the letters of the last one: past the change, at a newline that
+// hands on the same state, or within a line where both left plain code with
+// nothing carried. Writes the letters back; returns the end of the range
+// parsed and puts its start in *start.
+int restyle(int pos, int inserted, int *start) {
+  int length = styled->length();
+  char carried;
+  int from = *start = resume_point(pos, &carried);
+  // First only a chunk past the change, which usually holds the place where
+  // the parse agrees again; if not, the changed lines whole.
+  const int change_end = pos + inserted;
+  int to = std::min(length, change_end + FIRST_CHUNK);
+  bool whole_lines = count_line_breaks(styled, change_end, to) > 0 || to == length;
+  if (whole_lines) to = after_line(change_end);
   // In the changed lines only their last newline held a letter before the
   // change; past them every newline did.
-  int compare_from = pos + inserted;
+  int compare_from = change_end;
   int chunk = FIRST_CHUNK;
   // A long range (a file read in, a long paste) is parsed where it lies, on
   // all cores. Of its newlines only the last one held a letter before.
-  int chunks = parse_chunks(to - from);
+  int chunks = whole_lines ? parse_chunks(to - from) : 1;
   if (chunks > 1) {
     const char before = stylebuf->byte_at(to - 1);
     BufferPieces text = buffer_pieces(styled);
@@ -172,15 +212,23 @@ int restyle(int pos, int inserted) {
     parse_range(from, to, carried);
     const char *text = text_copy.data();
     int n = to - from;
-    int stop = -1; // offset just past the first newline that hands on as before
-    for (int i = compare_from - from; i < n; i++) {
-      const char *newline = static_cast<const char *>(memchr(text + i, '\n', n - i));
-      if (!newline) break;
-      i = static_cast<int>(newline - text);
-      if (handed_on(letters[i]) == handed_on(stylebuf->byte_at(from + i))) {
-        stop = i + 1;
+    if (old_letters.size() < static_cast<size_t>(n) + 1) old_letters.resize(n + 1);
+    buffer_copy(stylebuf, from, to, old_letters.data());
+    int stop = -1; // offset of the first byte from which the letters stay as they were
+    for (int i = compare_from - from + 1; i <= n; i++) {
+      const char before = text[i - 1];
+      if (before == '\n' ? handed_on(letters[i - 1]) == handed_on(old_letters[i - 1])
+                         : i < n && letters[i - 1] == 'A' && old_letters[i - 1] == 'A' &&
+                               style_resumes_between(before, text[i])) {
+        stop = i;
         break;
       }
+    }
+    if (stop < 0 && !whole_lines) {
+      // Ended within a line with nothing agreeing yet: the changed lines whole.
+      whole_lines = true;
+      to = after_line(change_end);
+      continue;
     }
     if (stop >= 0 || to == length) {
       int written = stop >= 0 ? stop : n;
@@ -238,8 +286,7 @@ void style_update(int pos, int inserted, int deleted, int, const char *, void *e
         parsed_start = parsed_end = 0;
         return;
       }
-      parsed_end = restyle(pos, inserted);
-      parsed_start = line_start_at(styled, pos);
+      parsed_end = restyle(pos, inserted, &parsed_start);
       trim_scratch();
     }
   }
@@ -258,8 +305,7 @@ void style_release() {
   if (stylebuf->length() != styled->length()) {
     style_init(styled);
   } else {
-    end = restyle(held_start, held_end - held_start);
-    start = line_start_at(styled, held_start);
+    end = restyle(held_start, held_end - held_start, &start);
     trim_scratch();
   }
   parsed_start = start;

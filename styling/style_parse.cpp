@@ -275,6 +275,10 @@ inline int find_byte(const char *text, int from, int to, char c) {
 
 } // namespace
 
+bool style_resumes_between(char before, char next) {
+  return kind_of(before) == PUNCTUATION && (next != '#' || before == '\n');
+}
+
 void style_parse(const char *text, char *style, int length) {
   if (length <= 0) return;
   // The carried-in letter: 'F' and 'G' are never states, a line comment ends

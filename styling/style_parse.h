@@ -14,6 +14,14 @@
 // length of 0 or less writes nothing.
 void style_parse(const char *text, char *style, int length);
 
+// Whether a parse may start afresh between the bytes before and next of a
+// line, before having been styled 'A': in plain code, after a blank or
+// punctuation, nothing carries over to what follows but the plain state, and
+// next is no '#' (which starts a directive only at a line's start). A parse
+// started there with 'A' carried in gives the letters a parse from the line's
+// start gives.
+bool style_resumes_between(char before, char next);
+
 // strcmp of the two words that a and b point at (each a const char **).
 int compare_keywords(const void *a, const void *b);
 

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // Cost in a large text, counted in bytes parsed.
 
-TEST_F(EditorTest, TypingInALargeTextParsesOnlyTheLineTyped) {
+TEST_F(EditorTest, TypingInALargeTextParsesNoMoreThanTheLineTyped) {
   std::string text = large_text(3000);
   set_document(text);
   open_view();
@@ -155,9 +155,48 @@ TEST_F(EditorTest, TypingInALargeTextParsesOnlyTheLineTyped) {
     SCOPED_TRACE(p.description);
     int start = textbuf->line_start(p.pos);
     int line = textbuf->line_end(p.pos) - start + 1; // with its newline
-    EXPECT_EQ(parsed_by([&] { textbuf->insert(p.pos, "x"); }), line + 1);
-    EXPECT_EQ(parsed_by([&] { textbuf->remove(p.pos, p.pos + 1); }), line);
+    long long typed = parsed_by([&] { textbuf->insert(p.pos, "x"); });
+    EXPECT_TRUE(typed > 0 && typed <= line + 1) << typed << " bytes parsed";
+    long long deleted = parsed_by([&] { textbuf->remove(p.pos, p.pos + 1); });
+    EXPECT_TRUE(deleted > 0 && deleted <= line) << deleted << " bytes parsed";
     expect_fresh("after typing and deleting");
+  }
+}
+
+// Typing within a line of a megabyte parses what is near the keys, wherever
+// on the line they go, and what they open runs on to where it closes.
+TEST_F(EditorTest, TypingInALongLineParsesNearTheKeys) {
+  std::string line;
+  for (int i = 0; line.size() < (1 << 20); i++)
+    line += "count = scan(\"a\\\"b\", 7); /* n */ if (x) return ' '; #x\t/ y(" +
+            std::to_string(i % 10) + "); ";
+  set_document("int a;\n" + line + "\nint b;\n");
+  open_view();
+  struct Keys {
+    const char *description;
+    const char *keys;
+    int at;         // along the line, in bytes
+    long long most; // bytes parsed at most
+  };
+  const int middle = static_cast<int>(line.size() / 2);
+  const Keys cases[] = {
+      {"a letter in the middle", "x", middle, 16384},
+      {"a keyword completed", "int ", middle, 16384},
+      {"a '#' after a blank", "#", static_cast<int>(line.find(" #x", middle)) + 1, 16384},
+      {"a string opened", "\"", middle, 2 << 20},
+      {"a comment opened", "/*", middle, 2 << 20},
+      {"a line comment opened", "//", middle, 2 << 20},
+      {"near the start", "y", 3, 16384},
+      {"at the end", ";", static_cast<int>(line.size()), 16384},
+  };
+  for (const Keys &k : cases) {
+    SCOPED_TRACE(k.description);
+    int pos = 7 + k.at;
+    int n = static_cast<int>(strlen(k.keys));
+    EXPECT_LE(parsed_by([&] { textbuf->insert(pos, k.keys); }), k.most);
+    expect_fresh("after typing");
+    EXPECT_LE(parsed_by([&] { textbuf->remove(pos, pos + n); }), k.most);
+    expect_fresh("after deleting");
   }
 }
 
@@ -193,7 +232,8 @@ TEST_F(EditorTest, WithTwoViewsAChangeIsMirroredOnceAndBothEditorsRedraw) {
     std::string bytes;
     int reach; // the end of what must be redrawn, in the text before
   };
-  const Insertion insertions[] = {{"x", 14}, {"/*", comment_end}, {"/* abc\n", comment_end}};
+  // "xint" is no type word: the letters change up to its end.
+  const Insertion insertions[] = {{"x", 10}, {"/*", comment_end}, {"/* abc\n", comment_end}};
   for (const Insertion &i : insertions) {
     SCOPED_TRACE(i.bytes);
     int k = static_cast<int>(i.bytes.size());

@@ -106,10 +106,10 @@ TEST_P(HeldChanges, ParseNothingUntilTheReleaseLeavesAFreshParseRedrawnInEveryVi
   forget_damage();
   style_release();
   expect_fresh("after the release");
-  // Every view redraws from the line of the lowest change on.
-  const int start = line_start_at(textbuf, lowest);
+  // Every view redraws from the lowest change on.
+  const int end = std::min(lowest + 1, textbuf->length());
   for (EditorWindow *view : open_views())
-    EXPECT_TRUE(redrawn(view, start, lowest)) << "a view was not redrawn";
+    EXPECT_TRUE(redrawn(view, lowest, end)) << "a view was not redrawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(Holds, HeldChanges,
