@@ -34,11 +34,13 @@ struct Registration {
 };
 
 // textbuf's modify callbacks in the order the buffer calls them, but for the
-// history's: the one registered with no argument, before any view.
+// history's (the one registered with no argument, before any view) and the
+// column index's (registered with the buffer itself).
 std::vector<Registration> registrations() {
   std::vector<Registration> list;
   for (int i = 0; i < textbuf->*BufferMembers::modify_count; i++)
-    if ((textbuf->*BufferMembers::modify_args)[i])
+    if ((textbuf->*BufferMembers::modify_args)[i] &&
+        (textbuf->*BufferMembers::modify_args)[i] != textbuf)
       list.push_back(
           {(textbuf->*BufferMembers::modify_procs)[i], (textbuf->*BufferMembers::modify_args)[i]});
   return list;
@@ -76,12 +78,24 @@ void expect_every_label_is_the_title(const std::string &expected) {
 
 using ViewTest = EditorTest;
 
+// Whether the column index hears a change before every view's display, which
+// asks it of the columns of the change it hears.
+bool index_heard_before_displays() {
+  bool display_seen = false;
+  for (int i = 0; i < textbuf->*BufferMembers::modify_count; i++) {
+    if ((textbuf->*BufferMembers::modify_args)[i] == textbuf) return !display_seen;
+    display_seen = display_seen || (textbuf->*BufferMembers::modify_procs)[i] == long_modified_cb;
+  }
+  return false;
+}
+
 TEST_F(ViewTest, EachViewRegistersItsThreeCallbacksNewestViewFirst) {
   EditorWindow *a = open_view();
   EXPECT_EQ(registrations(), expected_registrations({a}));
   EditorWindow *b = open_view();
   EditorWindow *c = open_view();
   EXPECT_EQ(registrations(), expected_registrations({a, b, c}));
+  EXPECT_TRUE(index_heard_before_displays());
 
   close_view(b);
   EXPECT_EQ(registrations(), expected_registrations({a, c})) << "all three of b's are gone";

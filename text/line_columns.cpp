@@ -342,3 +342,11 @@ int line_length(Fl_Text_Buffer *buffer, int line_start) {
   LineIndex *line = find_index(buffer, text, line_start, &end);
   return line ? line->checkpoints.back().offset : end - line_start;
 }
+
+void line_columns_hear_first(Fl_Text_Buffer *buffer) {
+  if (watched(buffer))
+    buffer->remove_modify_callback(columns_modified_cb, buffer);
+  else
+    drop_buffer(buffer);
+  buffer->add_modify_callback(columns_modified_cb, buffer);
+}

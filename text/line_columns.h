@@ -44,3 +44,9 @@ int line_position(Fl_Text_Buffer *buffer, int line_start, int column);
 // The columns of the whole line, and its length in bytes without the '\n'.
 int line_width(Fl_Text_Buffer *buffer, int line_start);
 int line_length(Fl_Text_Buffer *buffer, int line_start);
+
+// Registers this module's callback on buffer ahead of every other one, moving
+// it there if it is registered already: a modify callback registered before
+// this call (a view's display) may then query the columns of a change it
+// hears. Call it outside modify callbacks, once a view is attached to buffer.
+void line_columns_hear_first(Fl_Text_Buffer *buffer);

@@ -368,6 +368,7 @@ void long_attach(ViewEditor *editor) {
     if ((buffer->*BufferMembers::modify_procs)[i] == D::redraw_cb &&
         (buffer->*BufferMembers::modify_args)[i] == editor)
       (buffer->*BufferMembers::modify_procs)[i] = long_modified_cb;
+  line_columns_hear_first(buffer);
 }
 
 void long_detach(ViewEditor *editor) {

@@ -32,7 +32,8 @@ class ViewEditor;
 constexpr int LONG_ROW = 4096;
 
 // Makes editor's display hear the changes of its buffer through
-// long_modified_cb in place of the toolkit's callback; long_detach gives the
+// long_modified_cb in place of the toolkit's callback, after the column index
+// has heard them; long_detach gives the
 // toolkit's back and frees what was kept for editor (before the editor goes or
 // changes buffer).
 void long_attach(ViewEditor *editor);
