@@ -18,6 +18,7 @@
 #include <FL/x.H>
 
 #include <sstream>
+#include <string.h>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,81 @@ TEST_F(LongLines, ViewsEndEachStepAsTheToolkitLeavesThem) {
     settle();
     ASSERT_EQ(layout(ours->text_editor), layout(toolkit->text_editor));
     EXPECT_TRUE(pixels(ours) == pixels(toolkit)) << "drawn differently";
+  }
+  ours->hide();
+  toolkit->hide();
+}
+
+// Random edits, moves and scrolls on a text of long and short lines: after
+// each, both views hold the same layout; every few, the same pixels.
+TEST_F(LongLines, RandomStepsEndAsTheToolkitLeavesThem) {
+  text_drawing_install();
+  set_document(document() + long_line(9000, 5) + "\n\n" + long_line(5000, 6));
+  EditorWindow *ours = open_view(), *toolkit = open_view();
+  static_cast<ViewEditor *>(toolkit->text_editor)->toolkit_layout = true;
+  ours->position(0, 0);
+  toolkit->position(0, 0);
+  ours->show();
+  toolkit->show();
+  settle();
+  unsigned seed = 17;
+  auto next = [&](int n) {
+    seed = seed * 1103515245 + 12345;
+    return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+  };
+  const char *snippets[] = {"x", "\t", "\n", "int y;", "/*", "\"", "\n\n\t", "é"};
+  for (int step = 0; step < 300; step++) {
+    int length = textbuf->length();
+    // Never inside a character: a byte sequence that is no UTF-8 is not
+    // measured as the toolkit measures it.
+    auto character_start = [&](int at) {
+      while (at < length && (textbuf->byte_at(at) & 0xC0) == 0x80)
+        at++;
+      return at;
+    };
+    int pos = character_start(next(length + 1));
+    std::string what;
+    switch (next(6)) {
+    case 0:
+    case 1: {
+      const char *snippet = snippets[next(8)];
+      what = std::string("insert ") + snippet;
+      textbuf->insert(pos, snippet);
+      for (EditorWindow *view : {ours, toolkit})
+        show_at(view->text_editor, pos + static_cast<int>(strlen(snippet)));
+      break;
+    }
+    case 2: {
+      int end = character_start(std::min(length, pos + 1 + next(next(2) ? 8 : 12000)));
+      what = "delete";
+      textbuf->remove(pos, end);
+      for (EditorWindow *view : {ours, toolkit})
+        view->text_editor->show_insert_position();
+      break;
+    }
+    case 3:
+      what = "move";
+      for (EditorWindow *view : {ours, toolkit})
+        show_at(view->text_editor, pos);
+      break;
+    case 4: {
+      int top = 1 + next(80), offset = next(4) ? next(300000) : 0;
+      what = "scroll";
+      for (EditorWindow *view : {ours, toolkit})
+        view->text_editor->scroll(top, offset);
+      break;
+    }
+    default:
+      what = "select";
+      textbuf->select(pos, character_start(std::min(length, pos + next(30000))));
+      break;
+    }
+    SCOPED_TRACE("step " + std::to_string(step) + ": " + what + " at " + std::to_string(pos));
+    settle();
+    ASSERT_EQ(layout(ours->text_editor), layout(toolkit->text_editor));
+    if (step % 10 == 0) {
+      ASSERT_TRUE(pixels(ours) == pixels(toolkit)) << "drawn differently";
+    }
   }
   ours->hide();
   toolkit->hide();

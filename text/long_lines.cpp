@@ -532,10 +532,13 @@ bool long_draw(ViewEditor *editor) {
   const int tab = buffer->tab_distance();
   auto &area = editor->*D::area;
   // Every row from the same tab stop on, so that the toolkit finds the tabs
-  // where they are; to two columns past the right edge.
-  int left_column = offset / advance;
+  // where they are, two columns or more left of the view; up to two columns
+  // past its right edge or more, the copy ending before the first character
+  // that reaches past a column a tab beyond. A glyph next to an edge may
+  // reach over it.
+  int left_column = std::max(0, offset / advance - 2);
   int from_column = left_column - left_column % tab;
-  int to_column = (offset + area.w) / advance + 2;
+  int to_column = (offset + area.w) / advance + 2 + tab;
 
   struct Slice {
     int from, to, end, at; // the bytes copied, the row's end, where they went
