@@ -31,7 +31,7 @@ std::string long_line(size_t bytes, int seed) {
   const char *pieces[] = {"count = scan(\"a\\tb\", 7);\t", "/* note */ ", "if (x) return 'q'; ",
                           "\tint y = 0x1f;", " // no, still code\t"};
   std::string line;
-  for (int i = seed; line.size() < bytes; i = i * 7 + 3)
+  for (unsigned i = seed; line.size() < bytes; i = i * 7 + 3)
     line += pieces[i % 5];
   return line;
 }
