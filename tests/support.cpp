@@ -12,6 +12,8 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
 #include <ctype.h>
 #include <fstream>
 #include <ftw.h>
@@ -170,6 +172,20 @@ bool redrawn(EditorWindow *view, int start, int end) {
   return display->*DisplayMembers::damage_start != -1 &&
          display->*DisplayMembers::damage_start <= start &&
          display->*DisplayMembers::damage_end >= end;
+}
+
+std::vector<unsigned char> drawn_pixels(EditorWindow *view, int x, int y, int w, int h) {
+  Fl_Text_Editor *editor = view->text_editor;
+  view->make_current();
+  Fl_Offscreen pixmap = fl_create_offscreen(view->w(), view->h());
+  fl_begin_offscreen(pixmap);
+  editor->damage(FL_DAMAGE_ALL);
+  (editor->*DisplayMembers::draw_damaged)();
+  std::vector<unsigned char> pixels(3 * w * h);
+  fl_read_image(pixels.data(), x, y, w, h);
+  fl_end_offscreen();
+  fl_delete_offscreen(pixmap);
+  return pixels;
 }
 
 std::string temp_path(const std::string &name) {

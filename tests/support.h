@@ -64,6 +64,11 @@ std::vector<EditorWindow *> &open_views();
 void forget_damage();
 bool redrawn(EditorWindow *view, int start, int end);
 
+// The pixels (RGB) of the rectangle at x, y of a shown view's window, its
+// editor drawn whole into a pixmap of its own: the tests running beside this
+// one may put their windows over it on the screen.
+std::vector<unsigned char> drawn_pixels(EditorWindow *view, int x, int y, int w, int h);
+
 // A file in a fresh temporary folder of the test; returns its path.
 std::string temp_path(const std::string &name);
 std::string write_temp_file(const std::string &name, const std::string &bytes);

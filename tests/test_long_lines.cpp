@@ -63,26 +63,29 @@ std::string layout(Fl_Text_Editor *editor) {
   return out.str();
 }
 
-// The pixels of a view's editor, drawn whole into a pixmap of its own, with
-// the focus (and so the cursor) on it.
+// The pixels of a view's editor, with the focus (and so the cursor) on it.
 std::vector<unsigned char> pixels(EditorWindow *view) {
   Fl_Text_Editor *editor = view->text_editor;
   Fl::focus(editor);
-  view->make_current();
-  Fl_Offscreen pixmap = fl_create_offscreen(view->w(), view->h());
-  fl_begin_offscreen(pixmap);
-  editor->damage(FL_DAMAGE_ALL);
-  (editor->*D::draw_damaged)();
-  std::vector<unsigned char> out(3 * editor->w() * editor->h());
-  fl_read_image(out.data(), editor->x(), editor->y(), editor->w(), editor->h());
-  fl_end_offscreen();
-  fl_delete_offscreen(pixmap);
-  return out;
+  return drawn_pixels(view, editor->x(), editor->y(), editor->w(), editor->h());
 }
 
 void settle() {
   for (int i = 0; i < 3; i++)
     Fl::check();
+}
+
+// Shows two views of the document, one in the same place as the other: one
+// laid out here, one by the toolkit alone.
+void show_pair(EditorWindow **ours, EditorWindow **toolkit) {
+  *ours = open_view();
+  *toolkit = open_view();
+  static_cast<ViewEditor *>((*toolkit)->text_editor)->toolkit_layout = true;
+  for (EditorWindow *view : {*ours, *toolkit}) {
+    view->position(0, 0);
+    view->show();
+  }
+  settle();
 }
 
 struct Step {
@@ -139,13 +142,8 @@ class LongLines : public EditorTest {};
 TEST_F(LongLines, ViewsEndEachStepAsTheToolkitLeavesThem) {
   text_drawing_install();
   set_document(document());
-  EditorWindow *ours = open_view(), *toolkit = open_view();
-  static_cast<ViewEditor *>(toolkit->text_editor)->toolkit_layout = true;
-  ours->position(0, 0);
-  toolkit->position(0, 0);
-  ours->show();
-  toolkit->show();
-  settle();
+  EditorWindow *ours, *toolkit;
+  show_pair(&ours, &toolkit);
   for (const Step &step : STEPS) {
     SCOPED_TRACE(step.name);
     if (step.change) step.change();
@@ -166,13 +164,8 @@ TEST_F(LongLines, ViewsEndEachStepAsTheToolkitLeavesThem) {
 TEST_F(LongLines, RandomStepsEndAsTheToolkitLeavesThem) {
   text_drawing_install();
   set_document(document() + long_line(9000, 5) + "\n\n" + long_line(5000, 6));
-  EditorWindow *ours = open_view(), *toolkit = open_view();
-  static_cast<ViewEditor *>(toolkit->text_editor)->toolkit_layout = true;
-  ours->position(0, 0);
-  toolkit->position(0, 0);
-  ours->show();
-  toolkit->show();
-  settle();
+  EditorWindow *ours, *toolkit;
+  show_pair(&ours, &toolkit);
   unsigned seed = 17;
   auto next = [&](int n) {
     seed = seed * 1103515245 + 12345;

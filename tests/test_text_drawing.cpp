@@ -22,24 +22,11 @@ namespace {
 const std::string WORD = "int needle = 42; \"str\" /* c */ x";
 
 // The pixels of a shown view's editor over width pixels and one line's
-// height from where pos is drawn, which it gives in *x. The editor is drawn
-// into a pixmap of its own: the tests running beside this one may put their
-// windows over it on the screen.
+// height from where pos is drawn, which it gives in *x.
 std::vector<unsigned char> row_pixels(EditorWindow *view, int pos, int width, int *x) {
-  Fl_Text_Editor *editor = view->text_editor;
   int y = 0;
-  EXPECT_TRUE(editor->position_to_xy(pos, x, &y));
-  int height = fl_height(FL_COURIER, 14);
-  view->make_current();
-  Fl_Offscreen pixmap = fl_create_offscreen(view->w(), view->h());
-  fl_begin_offscreen(pixmap);
-  editor->damage(FL_DAMAGE_ALL);
-  (editor->*DisplayMembers::draw_damaged)();
-  std::vector<unsigned char> pixels(3 * width * height);
-  fl_read_image(pixels.data(), *x, y, width, height);
-  fl_end_offscreen();
-  fl_delete_offscreen(pixmap);
-  return pixels;
+  EXPECT_TRUE(view->text_editor->position_to_xy(pos, x, &y));
+  return drawn_pixels(view, *x, y, width, fl_height(FL_COURIER, 14));
 }
 
 // Lets the view lay itself out.
