@@ -141,8 +141,8 @@ void unparsed_letters() {
 }
 
 // Where the parse of a change at pos may start, at most RESUME_REACH bytes
-// back on its line: just after a byte the last parse left in plain code with
-// nothing carried (style_resumes_between), or the line's start. On a line of
+// back on its line: between two bytes where the last parse left a state that
+// a parse may start afresh in (style_resume_state), or the line's start. On a line of
 // megabytes a keystroke then parses what is near it, not the whole line.
 // Gives the state carried in there.
 int resume_point(int pos, char *carried) {
@@ -162,8 +162,8 @@ int resume_point(int pos, char *carried) {
         return p;
       }
       const char next = p < end ? text_copy[p - from] : '\n';
-      if (letter == 'A' && style_resumes_between(before, next)) {
-        *carried = 'A';
+      if (const char state = style_resume_state(letter, before, next)) {
+        *carried = state;
         return p;
       }
     }
@@ -175,8 +175,8 @@ int resume_point(int pos, char *carried) {
 
 // Parses from the resume point of a mirrored change on until the parse agrees
 // again with the letters of the last one: past the change, at a newline that
-// hands on the same state, or within a line where both left plain code with
-// nothing carried. Writes the letters back; returns the end of the range
+// hands on the same state, or within a line where both left the same state
+// that a parse may start afresh in. Writes the letters back; returns the end of the range
 // parsed and puts its start in *start.
 int restyle(int pos, int inserted, int *start) {
   int length = styled->length();
@@ -218,8 +218,8 @@ int restyle(int pos, int inserted, int *start) {
     for (int i = compare_from - from + 1; i <= n; i++) {
       const char before = text[i - 1];
       if (before == '\n' ? handed_on(letters[i - 1]) == handed_on(old_letters[i - 1])
-                         : i < n && letters[i - 1] == 'A' && old_letters[i - 1] == 'A' &&
-                               style_resumes_between(before, text[i])) {
+                         : i < n && letters[i - 1] == old_letters[i - 1] &&
+                               style_resume_state(letters[i - 1], before, text[i])) {
         stop = i;
         break;
       }

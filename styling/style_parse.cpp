@@ -275,8 +275,21 @@ inline int find_byte(const char *text, int from, int to, char c) {
 
 } // namespace
 
-bool style_resumes_between(char before, char next) {
-  return kind_of(before) == PUNCTUATION && (next != '#' || before == '\n');
+char style_resume_state(char letter, char before, char next) {
+  switch (letter) {
+  case 'A':
+    return kind_of(before) == PUNCTUATION && (next != '#' || before == '\n') ? 'A' : 0;
+  case 'G':
+    return (before == '{' || before == '}') && next != '#' ? 'A' : 0;
+  case 'C':
+    return before != '*' && before != '/' && next != '*' ? 'C' : 0;
+  case 'D':
+    return before != '"' && next != '"' && next != '\\' ? 'D' : 0;
+  case 'E':
+    return before != '\n' ? 'E' : 0;
+  default:
+    return 0;
+  }
 }
 
 void style_parse(const char *text, char *style, int length) {

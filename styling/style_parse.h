@@ -15,12 +15,14 @@
 void style_parse(const char *text, char *style, int length);
 
 // Whether a parse may start afresh between the bytes before and next of a
-// line, before having been styled 'A': in plain code, after a blank or
-// punctuation, nothing carries over to what follows but the plain state, and
-// next is no '#' (which starts a directive only at a line's start). A parse
-// started there with 'A' carried in gives the letters a parse from the line's
-// start gives.
-bool style_resumes_between(char before, char next);
+// text, before having been styled letter: the state to carry in there ('A',
+// 'C', 'D' or 'E'), or 0. A parse started there with that state carried in
+// gives the letters a parse from further back gives. It may: in plain code
+// after a blank, punctuation or a brace (nothing carries over but the plain
+// state), next being no '#' (a directive starts only at a line's start); in a
+// block comment away from its '*' and '/'; in a string away from its quotes
+// and before no backslash; anywhere in a directive but at its end.
+char style_resume_state(char letter, char before, char next);
 
 // strcmp of the two words that a and b point at (each a const char **).
 int compare_keywords(const void *a, const void *b);

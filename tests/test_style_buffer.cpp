@@ -186,6 +186,9 @@ TEST_F(EditorTest, TypingInALongLineParsesNearTheKeys) {
       {"a string opened", "\"", middle, 2 << 20},
       {"a comment opened", "/*", middle, 2 << 20},
       {"a line comment opened", "//", middle, 2 << 20},
+      {"inside a comment", "x", static_cast<int>(line.find("/* n", middle)) + 3, 16384},
+      {"inside a string", "x", static_cast<int>(line.find("\"a", middle)) + 2, 16384},
+      {"a quote inside a string", "\"", static_cast<int>(line.find("\"a", middle)) + 2, 2 << 20},
       {"near the start", "y", 3, 16384},
       {"at the end", ";", static_cast<int>(line.size()), 16384},
   };
@@ -217,6 +220,22 @@ TEST_F(EditorTest, OpeningACommentInALargeTextParsesOnlyUpToItsEnd) {
   parsed = parsed_by([&] { textbuf->remove(pos, pos + 2); });
   expect_fresh("after closing it again");
   EXPECT_LE(parsed, 3 * distance + 8192);
+}
+
+// A line of a megabyte that is all one string, one block comment or one
+// directive: typing in its middle parses what is near the keys.
+TEST_F(EditorTest, TypingInsideALongStringCommentOrDirectiveParsesNearTheKeys) {
+  const std::string body(1 << 20, 'q');
+  for (const std::string &line : {"\"" + body, "/*" + body, "#define X " + body}) {
+    SCOPED_TRACE(line.substr(0, 2));
+    set_document("int a;\n" + line + "\nint b;\n");
+    open_view();
+    int pos = 7 + static_cast<int>(line.size() / 2);
+    EXPECT_LE(parsed_by([&] { textbuf->insert(pos, "x y"); }), 16384);
+    expect_fresh("after typing");
+    EXPECT_LE(parsed_by([&] { textbuf->remove(pos, pos + 3); }), 16384);
+    expect_fresh("after deleting");
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -138,7 +138,7 @@ TEST_F(EditorTest, NestedHoldsParseOnceAtTheLastRelease) {
   }
   expect_fresh("after the last release");
   EXPECT_LT(style_parsed_bytes - parsed, 2000) << "the release parsed far past the change";
-  EXPECT_TRUE(redrawn(view, line_start_at(textbuf, pos), pos + 16));
+  EXPECT_TRUE(redrawn(view, pos, pos + 16));
   // Released with nothing changed: nothing parsed.
   parsed = style_parsed_bytes;
   { StyleHold idle; }

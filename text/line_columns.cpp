@@ -28,7 +28,14 @@ struct LineIndex {
   unsigned long used;                  // the query clock when last used
   std::vector<Checkpoint> checkpoints; // {0, 0} first, {length, width} last
   std::vector<char> tabs;              // per segment between two checkpoints: holds a '\t'
+  int unqueried;                       // changes kept in step with since the last query
 };
+
+// A line changed this many times with no query between is dropped rather than
+// kept in step: a long series of changes nobody looks at (Replace All on the
+// line) then costs one index of the line at the next query, not a segment per
+// change.
+constexpr int kept_unqueried = 8;
 
 std::vector<LineIndex> indexes; // at most kept_lines, in no order
 unsigned long query_clock;      // counts the queries that use an index
@@ -182,7 +189,7 @@ void drop_buffer(Fl_Text_Buffer *buffer) {
 
 // The index of the line from start, counted now.
 LineIndex build(Fl_Text_Buffer *buffer, const BufferPieces &text, int start) {
-  LineIndex line{buffer, start, tab_width(buffer), 0, {{0, 0}}, {}};
+  LineIndex line{buffer, start, tab_width(buffer), 0, {{0, 0}}, {}, 0};
   int length = line_end_at(buffer, start) - start;
   int width = scan_segments(text, start, 0, length, 0, line.tab, line.checkpoints, line.tabs);
   line.checkpoints.push_back({length, width});
@@ -199,6 +206,7 @@ LineIndex *find_index(Fl_Text_Buffer *buffer, const BufferPieces &text, int star
         break;
       }
       line.used = ++query_clock;
+      line.unqueried = 0;
       return &line;
     }
   *end = short_line_end(text, start);
@@ -288,6 +296,8 @@ void columns_modified_cb(int pos, int inserted, int deleted, int, const char *de
     } else if (pos + deleted < line.start) {
       line.start += shift;
       i++;
+    } else if (++line.unqueried > kept_unqueried) {
+      indexes.erase(indexes.begin() + i);
     } else {
       update_line(line, text, pos - line.start, inserted, deleted);
       i++;

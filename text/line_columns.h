@@ -20,7 +20,8 @@
 // that buffer is first indexed and never removed. A change inside an indexed
 // line, with no '\n' in what it inserts or deletes, rescans the segments it
 // touched and at most one more, and shifts the checkpoints after it: nothing
-// per byte of the line. A change that inserts or deletes a '\n' drops the
+// per byte of the line; a line changed more than a few times with no query
+// between is dropped instead. A change that inserts or deletes a '\n' drops the
 // indexes of the lines it touches; a change of tab distance drops them all;
 // the next call on such a line indexes it again. Restyling changes nothing.
 //
