@@ -2,7 +2,9 @@
 // replacement of the same file in the same run (caseless, in the C locale):
 //   every_column: 10 MiB of C with 100,000 occurrences over words wherever
 //     they stand in their lines, so some end past a view's right edge;
-//   long_line: one line of 1 MB of C with 58,000 occurrences.
+//   long_line: one line of 1 MB of C with 58,000 occurrences;
+//   line_breaks: the file of every_column, each occurrence replaced by two
+//     lines, so that the number of lines grows with every replacement.
 // With one and with two shown views. Each iteration starts from the same
 // text; the time is the command itself and the drawing of its result.
 #include "app/dialogs.h"
@@ -31,6 +33,7 @@ namespace {
 
 const char KEY[] = "probe"; // absent from the generated text, in any case
 const char REPLACEMENT[] = "measure";
+const char BROKEN_REPLACEMENT[] = "mea\nsure"; // sed's script writes it "mea\\nsure"
 
 // One input file and what sed makes of it.
 struct Input {
@@ -38,12 +41,14 @@ struct Input {
   const char *kind; // for bench_file
   size_t bytes;
   int occurrences;
+  const char *with, *sed_with; // the replacement, as the dialog and as sed's script holds it
   std::string source, expected;
   std::string source_path, sed_path;
 };
 Input inputs[] = {
-    {"every_column", "c", 10 * MEBIBYTE, 100000, {}, {}, {}, {}},
-    {"long_line", "line", MEGABYTE, 58000, {}, {}, {}, {}},
+    {"every_column", "c", 10 * MEBIBYTE, 100000, REPLACEMENT, REPLACEMENT, {}, {}, {}, {}},
+    {"long_line", "line", MEGABYTE, 58000, REPLACEMENT, REPLACEMENT, {}, {}, {}, {}},
+    {"line_breaks", "c", 10 * MEBIBYTE, 100000, BROKEN_REPLACEMENT, "mea\\nsure", {}, {}, {}, {}},
 };
 
 int messages; // "Replaced ..." messages seen
@@ -61,7 +66,7 @@ void write_file(const std::string &path, const std::string &bytes) {
 // Runs sed on the input's file with its output in the input's sed file,
 // without a shell; returns the seconds from the start of sed to its exit.
 double run_sed(const Input &input) {
-  static const std::string script = std::string("s/") + KEY + "/" + REPLACEMENT + "/gI";
+  const std::string script = std::string("s/") + KEY + "/" + input.sed_with + "/gI";
   char *argv[] = {const_cast<char *>("sed"), const_cast<char *>("-e"),
                   const_cast<char *>(script.c_str()), const_cast<char *>(input.source_path.c_str()),
                   nullptr};
@@ -115,7 +120,7 @@ void BM_replace_all(benchmark::State &state, int index, int view_count) {
   EditorWindow *view = views[0];
   double total = 0;
   view->repl_find_input->value(KEY);
-  view->repl_with_input->value(REPLACEMENT);
+  view->repl_with_input->value(input.with);
   for (auto _ : state) {
     set_document_in_views(input.source, views, static_cast<int>(input.source.size() / 2));
     flush_display();

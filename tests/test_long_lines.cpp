@@ -1,7 +1,7 @@
-// Views that show long lines, laid out and drawn at the cost of what shows,
-// end each step in the state and with the pixels the toolkit's own layout
-// gives a view beside them: the same line starts, scroll, insert position,
-// scroll bars and drawing, through edits, scrolls, selections and resizes.
+// Views laid out here, long lines among what they show, end each step in the
+// state and with the pixels the toolkit's own layout gives a view beside
+// them: the same line starts, scroll, insert position, scroll bars and
+// drawing, through edits, scrolls, selections and resizes.
 #include "tests/support.h"
 
 #include "app/document.h"

@@ -283,8 +283,7 @@ void layout_when_shown(ViewEditor *editor) {
 }
 
 void ViewEditor::resize(int x, int y, int w, int h) {
-  if (layout_held) return;
-  if (!long_resize(this, x, y, w, h)) Fl_Text_Editor::resize(x, y, w, h);
+  if (!layout_held) long_resize(this, x, y, w, h);
 }
 
 void ViewEditor::draw() {

@@ -24,6 +24,19 @@ struct LongView {
   const void *styles = nullptr;
   int style_count = -1, font = -1, size = -1;
   int advance = 0;
+  bool laid_out = false; // by the toolkit once, which sets the margins
+  unsigned changes = 0;  // of the text, heard
+  // The widest row shown, and what it was measured over.
+  struct Widest {
+    unsigned changes;
+    const int *starts;
+    int rows, first, last, advance, width;
+    bool same_rows(const Widest &o) const {
+      return changes == o.changes && starts == o.starts && rows == o.rows && first == o.first &&
+             last == o.last && advance == o.advance;
+    }
+  } widest{~0u, nullptr, 0, 0, 0, 0, 0};
+  std::vector<int> widest_starts;
   Fl_Text_Buffer window, window_styles;
   std::vector<int> window_starts;
   std::string text, style_text;
@@ -97,18 +110,6 @@ bool shows_long_row(ViewEditor *editor) {
   return false;
 }
 
-// Whether rows lines from the start of line top hold a long one.
-bool long_row_from(ViewEditor *editor, int first, int rows) {
-  Fl_Text_Buffer *buffer = editor->buffer();
-  int length = buffer->length();
-  for (int row = 0; row < rows && first <= length; row++) {
-    int end = row_end(editor, first);
-    if (end - first >= LONG_ROW) return true;
-    first = end + 1;
-  }
-  return false;
-}
-
 // The toolkit's steps that walk lines, done with memchr and the column index.
 
 int skip_lines(Fl_Text_Buffer *buffer, int pos, int lines) {
@@ -168,14 +169,24 @@ void calc_last_char(ViewEditor *editor) {
   editor->*D::last_char = row < 0 ? 0 : row_end(editor, starts[row]);
 }
 
-// The width of the widest row shown, in pixels.
+// The width of the widest row shown, in pixels. A layout asks it several
+// times over the same rows: it is kept until the rows or the text change.
 int longest_row(ViewEditor *editor, int advance) {
+  LongView &view = long_view(editor);
   const int *starts = editor->*D::line_starts;
-  int widest = 0;
-  for (int row = 0; row < editor->*D::visible_rows; row++)
+  const int rows = editor->*D::visible_rows;
+  LongView::Widest key{view.changes,          starts,  rows, editor->*D::first_char,
+                       editor->*D::last_char, advance, 0};
+  if (view.widest.same_rows(key) &&
+      std::equal(view.widest_starts.begin(), view.widest_starts.end(), starts) &&
+      static_cast<int>(view.widest_starts.size()) == rows)
+    return view.widest.width;
+  for (int row = 0; row < rows; row++)
     if (starts[row] != -1)
-      widest = std::max(widest, line_width(editor->buffer(), starts[row]) * advance);
-  return widest;
+      key.width = std::max(key.width, line_width(editor->buffer(), starts[row]) * advance);
+  view.widest = key;
+  view.widest_starts.assign(starts, starts + rows);
+  return key.width;
 }
 
 void update_horizontal_bar(ViewEditor *editor, int advance) {
@@ -351,14 +362,6 @@ int line_end_after(ViewEditor *editor, int pos) {
   return line_end_at(editor->buffer(), pos);
 }
 
-// Whether a change must be laid out here: the view shows a long line, or the
-// change may bring one into view.
-bool change_is_long(ViewEditor *editor, int inserted, int deleted, const char *deleted_text) {
-  if (!advance_of(editor)) return false;
-  if (shows_long_row(editor) || inserted >= LONG_ROW) return true;
-  return deleted > 0 && deleted_text && memchr(deleted_text, '\n', deleted);
-}
-
 } // namespace
 
 void long_attach(ViewEditor *editor) {
@@ -385,7 +388,8 @@ void long_detach(ViewEditor *editor) {
 void long_modified_cb(int pos, int inserted, int deleted, int restyled, const char *deleted_text,
                       void *arg) {
   ViewEditor *editor = static_cast<ViewEditor *>(arg);
-  if (!change_is_long(editor, inserted, deleted, deleted_text)) {
+  if (advance_of(editor)) long_view(editor).changes++;
+  if (!advance_of(editor) || !long_view(editor).laid_out) {
     D::redraw_cb(pos, inserted, deleted, restyled, deleted_text, editor);
     return;
   }
@@ -430,22 +434,17 @@ void long_modified_cb(int pos, int inserted, int deleted, int restyled, const ch
   editor->redisplay_range(start, end);
 }
 
-bool long_resize(ViewEditor *editor, int x, int y, int w, int h) {
+void long_resize(ViewEditor *editor, int x, int y, int w, int h) {
   int advance = advance_of(editor);
-  if (!advance) return false;
+  LongView &view = long_view(editor);
+  if (!advance || !view.laid_out) {
+    // The first layout is the toolkit's: it sets the margins kept below.
+    editor->Fl_Text_Editor::resize(x, y, w, h);
+    view.laid_out = true;
+    return;
+  }
   auto &area = editor->*D::area;
   int row_height = editor->*D::row_height;
-  if (!shows_long_row(editor)) {
-    int top = editor->*D::top_line_hint;
-    int first = editor->*D::first_char;
-    int old_top = editor->*D::top_line;
-    Fl_Text_Buffer *buffer = editor->buffer();
-    if (top > old_top)
-      first = skip_lines(buffer, first, top - old_top);
-    else if (top < old_top)
-      first = rewind_lines(buffer, first, old_top - top);
-    if (!long_row_from(editor, first, h / row_height + 2)) return false;
-  }
   Fl_Scrollbar *vertical = editor->*D::vertical_bar;
   Fl_Scrollbar *horizontal = editor->*D::horizontal_bar;
   // The margins around the text area, as the last layout left them.
@@ -516,7 +515,6 @@ bool long_resize(ViewEditor *editor, int x, int y, int w, int h) {
     editor->redraw();
   (editor->*D::update_vertical_bar)();
   update_horizontal_bar(editor, advance);
-  return true;
 }
 
 bool long_draw(ViewEditor *editor) {
