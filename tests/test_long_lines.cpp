@@ -96,6 +96,15 @@ struct Step {
 
 int long_middle() { return 11 + 15000; }
 
+// Sends a key with no text to the editor, as the toolkit delivers it.
+void press(Fl_Text_Editor *editor, int key) {
+  Fl::e_keysym = key;
+  Fl::e_state = 0;
+  Fl::e_text = const_cast<char *>("");
+  Fl::e_length = 0;
+  editor->handle(FL_KEYBOARD);
+}
+
 void show_at(Fl_Text_Editor *editor, int pos) {
   editor->insert_position(pos);
   editor->show_insert_position();
@@ -116,6 +125,13 @@ const Step STEPS[] = {
     {"typed at its end", [] { textbuf->insert(textbuf->line_end(11), "abc"); },
      [](Fl_Text_Editor *e) { show_at(e, textbuf->line_end(11)); }},
     {"back to its start", nullptr, [](Fl_Text_Editor *e) { show_at(e, 11); }},
+    {"down from the middle of the long line", nullptr,
+     [](Fl_Text_Editor *e) {
+       show_at(e, long_middle());
+       press(e, FL_Down);
+     }},
+    {"up to it again", nullptr, [](Fl_Text_Editor *e) { press(e, FL_Up); }},
+    {"a page down", nullptr, [](Fl_Text_Editor *e) { press(e, FL_Page_Down); }},
     {"scrolled sideways", nullptr, [](Fl_Text_Editor *e) { e->scroll(1, 5000); }},
     {"a selection across lines", [] { textbuf->select(long_middle() - 40, long_middle() + 16000); },
      nullptr},
@@ -183,7 +199,7 @@ TEST_F(LongLines, RandomStepsEndAsTheToolkitLeavesThem) {
     };
     int pos = character_start(next(length + 1));
     std::string what;
-    switch (next(6)) {
+    switch (next(7)) {
     case 0:
     case 1: {
       const char *snippet = snippets[next(8)];
@@ -211,6 +227,14 @@ TEST_F(LongLines, RandomStepsEndAsTheToolkitLeavesThem) {
       what = "scroll";
       for (EditorWindow *view : {ours, toolkit})
         view->text_editor->scroll(top, offset);
+      break;
+    }
+    case 5: {
+      const int keys[] = {FL_Up, FL_Down, FL_Page_Up, FL_Page_Down, FL_Home, FL_End};
+      int key = keys[next(6)];
+      what = "key " + std::to_string(key);
+      for (EditorWindow *view : {ours, toolkit})
+        press(view->text_editor, key);
       break;
     }
     default:

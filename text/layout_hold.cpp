@@ -6,6 +6,7 @@
 #include "text/long_lines.h"
 #include "text/toolkit_members.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Scrollbar.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Window.H>
@@ -284,6 +285,11 @@ void layout_when_shown(ViewEditor *editor) {
 
 void ViewEditor::resize(int x, int y, int w, int h) {
   if (!layout_held) long_resize(this, x, y, w, h);
+}
+
+int ViewEditor::handle(int event) {
+  if (event == FL_KEYBOARD) long_key(this, Fl::event_key());
+  return Fl_Text_Editor::handle(event);
 }
 
 void ViewEditor::draw() {

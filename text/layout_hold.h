@@ -36,6 +36,7 @@ public:
   ViewEditor(int x, int y, int w, int h);
   ~ViewEditor();
   void resize(int x, int y, int w, int h) override;
+  int handle(int event) override;
   void draw() override;
   void toolkit_draw() { Fl_Text_Editor::draw(); } // the toolkit's own drawing, for long_lines
   bool layout_held;                    // set and cleared by LayoutHold and the start-up below only

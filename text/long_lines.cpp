@@ -517,6 +517,18 @@ void long_resize(ViewEditor *editor, int x, int y, int w, int h) {
   update_horizontal_bar(editor, advance);
 }
 
+void long_key(ViewEditor *editor, int key) {
+  if (key != FL_Up && key != FL_Down && key != FL_Page_Up && key != FL_Page_Down) return;
+  int advance = advance_of(editor);
+  if (!advance || !long_view(editor).laid_out || editor->*D::preferred_x >= 0) return;
+  Fl_Text_Buffer *buffer = editor->buffer();
+  int cursor = editor->insert_position(), row;
+  int start = (editor->*D::position_row)(cursor, &row) ? (editor->*D::line_starts)[row]
+                                                       : line_start_at(buffer, cursor);
+  if (start < 0) return;
+  editor->*D::preferred_x = line_column(buffer, start, cursor) * advance;
+}
+
 bool long_draw(ViewEditor *editor) {
   int advance = advance_of(editor);
   if (!advance || !shows_long_row(editor)) return false;

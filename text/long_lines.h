@@ -27,9 +27,13 @@
 // monospaced, no line numbers, scroll bars right and below; any other view,
 // and every view's first layout, is the toolkit's alone. Any character but a
 // tab takes one column, as a monospaced font draws it: a byte sequence that is
-// no UTF-8 may be measured otherwise by the toolkit. Not here: the mouse (a
-// click on a long line costs the toolkit's search from the line's start) and
-// moving up and down, which find their place from the line's start.
+// no UTF-8 may be measured otherwise by the toolkit.
+//
+// Moving up or down starts from the x of the insert position, which the
+// toolkit finds from the line's start: long_key works it out first, as the
+// toolkit would, so that only the line moved to is searched, up to that x.
+// Not here: the mouse (a click on a long line costs the toolkit's search from
+// the line's start), and a move between two long lines far along them.
 #pragma once
 
 class ViewEditor;
@@ -52,6 +56,10 @@ void long_modified_cb(int pos, int inserted, int deleted, int restyled, const ch
 
 // Lays editor out as its resize(x, y, w, h) would.
 void long_resize(ViewEditor *editor, int x, int y, int w, int h);
+
+// Before the toolkit handles a key in editor: for a move up or down, sets the
+// x that the move keeps, where none is set, to that of the insert position.
+void long_key(ViewEditor *editor, int key);
 
 // Draws editor as its draw() would where it shows a long row; false, having
 // done nothing, where the toolkit's own drawing costs no more than what shows.
