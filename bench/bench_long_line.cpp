@@ -4,11 +4,13 @@
 // in short lines; and of a 10 MB line that is one string literal never closed
 // (the whole line one style run). Then one keystroke in a shown, styled view:
 // in the middle and at the end of a line of 5 MiB, in the middle of one of
-// 1 MiB, and in the middle of a 5 MiB file of short lines.
+// 1 MiB, and in the middle of a 5 MiB file of short lines. A click of the
+// mouse in the middle of the 5 MiB line, and of the 5 MiB of short lines.
 #include "app/document.h"
 #include "app/editor_window.h"
 #include "bench/support.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 #include <benchmark/benchmark.h>
@@ -72,6 +74,35 @@ void BM_Keystroke(benchmark::State &state, const char *kind, size_t bytes, Spot 
   close_view(view);
 }
 
+// A click of the mouse in the middle of the view, which shows the middle of
+// the text: the press and the release, and the drawing after them. The
+// toolkit finds the place clicked from the start of its line.
+void BM_Click(benchmark::State &state, const char *kind, size_t bytes) {
+  const std::string text = read_whole_file(bench_file(kind, bytes));
+  set_document(text);
+  EditorWindow *view = show_view();
+  Fl_Text_Editor *editor = view->text_editor;
+  editor->insert_position(static_cast<int>(text.size() / 2));
+  editor->show_insert_position();
+  flush_display();
+  Fl::e_x = editor->x() + editor->w() / 2;
+  int x = 0, y = 0;
+  editor->position_to_xy(editor->insert_position(), &x, &y);
+  Fl::e_y = y + 2; // on the row of the middle of the text
+  Fl::e_state = 0;
+  Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
+  for (auto _ : state) {
+    Fl::e_is_click = 0;
+    Fl::e_clicks = 0;
+    editor->handle(FL_PUSH);
+    editor->handle(FL_RELEASE);
+    flush_display();
+  }
+  editor->insert_position(0);
+  set_document("");
+  close_view(view);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -112,6 +143,14 @@ int main(int argc, char **argv) {
         ->Iterations(10)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
+  for (const Keystroke &k : keystrokes)
+    if (k.spot == MIDDLE && k.bytes == 5 * MEBIBYTE)
+      benchmark::RegisterBenchmark(strcmp(k.kind, "line") == 0 ? "ClickLongLine/5mib/middle"
+                                                               : "ClickLines/5mib/middle",
+                                   BM_Click, k.kind, k.bytes)
+          ->Iterations(10)
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   unlink(quote.c_str());
