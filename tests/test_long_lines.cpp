@@ -52,7 +52,9 @@ std::string layout(Fl_Text_Editor *editor) {
       << editor->*D::last_char << " offset " << editor->*D::horizontal_offset << " cursor "
       << editor->insert_position() << " lines " << editor->*D::buffer_lines << " area " << area.x
       << "," << area.y << "," << area.w << "," << area.h << " rows " << editor->*D::visible_rows
-      << " starts";
+      << " anchor " << editor->*D::selection_anchor << " selection "
+      << editor->buffer()->primary_selection()->start() << "-"
+      << editor->buffer()->primary_selection()->end() << " starts";
   for (int i = 0; i < editor->*D::visible_rows; i++)
     out << " " << (editor->*D::line_starts)[i];
   out << " hbar " << h->visible() << " " << h->value() << " " << h->minimum() << " " << h->maximum()
@@ -132,6 +134,18 @@ const Step STEPS[] = {
      }},
     {"up to it again", nullptr, [](Fl_Text_Editor *e) { press(e, FL_Up); }},
     {"a page down", nullptr, [](Fl_Text_Editor *e) { press(e, FL_Page_Down); }},
+    {"a click far along the long line", nullptr,
+     [](Fl_Text_Editor *e) {
+       show_at(e, long_middle());
+       int x = 0, y = 0;
+       e->position_to_xy(long_middle(), &x, &y);
+       Fl::e_x = x + 30;
+       Fl::e_y = y + 2;
+       Fl::e_clicks = 0;
+       Fl::e_is_click = 1;
+       e->handle(FL_PUSH);
+       e->handle(FL_RELEASE);
+     }},
     {"scrolled sideways", nullptr, [](Fl_Text_Editor *e) { e->scroll(1, 5000); }},
     {"a selection across lines", [] { textbuf->select(long_middle() - 40, long_middle() + 16000); },
      nullptr},
@@ -152,6 +166,30 @@ const Step STEPS[] = {
     {"a new text", [] { textbuf->text(long_line(40000, 4).c_str()); },
      [](Fl_Text_Editor *e) { show_at(e, 20000); }},
 };
+
+// The selection, as text for the failure message.
+std::string selection_text() {
+  const Fl_Text_Selection *selection = textbuf->primary_selection();
+  return std::to_string(selection->selected()) + " " + std::to_string(selection->start()) + "-" +
+         std::to_string(selection->end());
+}
+
+// Does act in each of the two views, each from the selection there was before:
+// the selection is the text's, and what one view does to it would change
+// what the other does. Both must leave the same selection.
+template <typename F> void in_each_view(EditorWindow *ours, EditorWindow *toolkit, F act) {
+  const Fl_Text_Selection *selection = textbuf->primary_selection();
+  const bool had = selection->selected();
+  const int from = selection->start(), to = selection->end();
+  std::string left[2];
+  for (EditorWindow *view : {ours, toolkit}) {
+    textbuf->select(from, to);
+    if (!had) textbuf->unselect();
+    act(view->text_editor);
+    left[view == toolkit] = selection_text();
+  }
+  EXPECT_EQ(left[0], left[1]) << "the selection left";
+}
 
 class LongLines : public EditorTest {};
 
@@ -199,7 +237,7 @@ TEST_F(LongLines, RandomStepsEndAsTheToolkitLeavesThem) {
     };
     int pos = character_start(next(length + 1));
     std::string what;
-    switch (next(7)) {
+    switch (next(8)) {
     case 0:
     case 1: {
       const char *snippet = snippets[next(8)];
@@ -233,8 +271,33 @@ TEST_F(LongLines, RandomStepsEndAsTheToolkitLeavesThem) {
       const int keys[] = {FL_Up, FL_Down, FL_Page_Up, FL_Page_Down, FL_Home, FL_End};
       int key = keys[next(6)];
       what = "key " + std::to_string(key);
-      for (EditorWindow *view : {ours, toolkit})
-        press(view->text_editor, key);
+      in_each_view(ours, toolkit, [&](Fl_Text_Editor *editor) { press(editor, key); });
+      break;
+    }
+    case 6: {
+      // A press, perhaps a drag, and a release, the same in both views.
+      Fl_Text_Editor *any = ours->text_editor;
+      int x = any->x() + next(any->w()), y = any->y() + next(any->h());
+      int clicks = next(3), shift = next(4) == 0 ? FL_SHIFT : 0;
+      int drag_x = any->x() + next(any->w());
+      bool drags = next(2);
+      what =
+          "click " + std::to_string(clicks) + " at " + std::to_string(x) + "," + std::to_string(y);
+      in_each_view(ours, toolkit, [&](Fl_Text_Editor *editor) {
+        Fl::e_state = shift;
+        Fl::e_clicks = clicks;
+        Fl::e_is_click = 1;
+        Fl::e_x = x;
+        Fl::e_y = y;
+        editor->handle(FL_PUSH);
+        if (drags) {
+          Fl::e_is_click = 0;
+          Fl::e_x = drag_x;
+          editor->handle(FL_DRAG);
+        }
+        editor->handle(FL_RELEASE);
+        Fl::e_state = 0;
+      });
       break;
     }
     default:

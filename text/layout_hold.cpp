@@ -289,7 +289,10 @@ void ViewEditor::resize(int x, int y, int w, int h) {
 
 int ViewEditor::handle(int event) {
   if (event == FL_KEYBOARD) long_key(this, Fl::event_key());
-  return Fl_Text_Editor::handle(event);
+  long_mouse(this, event);
+  int handled = Fl_Text_Editor::handle(event);
+  if (event == FL_PUSH || event == FL_DRAG) long_mouse(this, FL_NO_EVENT);
+  return handled;
 }
 
 void ViewEditor::draw() {

@@ -37,6 +37,11 @@ struct LongView {
     }
   } widest{~0u, nullptr, 0, 0, 0, 0, 0};
   std::vector<int> widest_starts;
+  // While the toolkit handles a press or a drag of the mouse: the row under it
+  // starts, for the toolkit, at a tab stop near the mouse, the offset moved to
+  // match. What the row and the offset really are, put back by put_back.
+  bool pressed = false;
+  int pressed_row, pressed_start, pressed_offset;
   Fl_Text_Buffer window, window_styles;
   std::vector<int> window_starts;
   std::string text, style_text;
@@ -49,6 +54,16 @@ constexpr int NO_HINT = -1; // the toolkit's mark for no cursor hint
 LongView &long_view(ViewEditor *editor) {
   if (!editor->long_view) editor->long_view = new LongView;
   return *editor->long_view;
+}
+
+// Puts back the row and the offset that a press moved, before anything else
+// reads them.
+void put_back(ViewEditor *editor) {
+  LongView *view = editor->long_view;
+  if (!view || !view->pressed) return;
+  view->pressed = false;
+  (editor->*D::line_starts)[view->pressed_row] = view->pressed_start;
+  editor->*D::horizontal_offset = view->pressed_offset;
 }
 
 // The advance of every character editor draws, when its layout can be done
@@ -388,6 +403,7 @@ void long_detach(ViewEditor *editor) {
 void long_modified_cb(int pos, int inserted, int deleted, int restyled, const char *deleted_text,
                       void *arg) {
   ViewEditor *editor = static_cast<ViewEditor *>(arg);
+  put_back(editor);
   if (advance_of(editor)) long_view(editor).changes++;
   if (!advance_of(editor) || !long_view(editor).laid_out) {
     D::redraw_cb(pos, inserted, deleted, restyled, deleted_text, editor);
@@ -435,6 +451,7 @@ void long_modified_cb(int pos, int inserted, int deleted, int restyled, const ch
 }
 
 void long_resize(ViewEditor *editor, int x, int y, int w, int h) {
+  put_back(editor);
   int advance = advance_of(editor);
   LongView &view = long_view(editor);
   if (!advance || !view.laid_out) {
@@ -517,6 +534,36 @@ void long_resize(ViewEditor *editor, int x, int y, int w, int h) {
   update_horizontal_bar(editor, advance);
 }
 
+void long_mouse(ViewEditor *editor, int event) {
+  LongView *view = editor->long_view;
+  if (event == FL_PUSH || event == FL_DRAG) {
+    int advance = advance_of(editor);
+    if (!advance || !view || !view->laid_out || view->pressed) return;
+    auto &area = editor->*D::area;
+    int x = Fl::event_x(), y = Fl::event_y();
+    if (x < area.x || x >= area.x + area.w || y < area.y || y >= area.y + area.h) return;
+    int row = (y - area.y) / editor->*D::row_height;
+    int rows = editor->*D::visible_rows;
+    if (row >= rows) row = rows - 1;
+    int *starts = editor->*D::line_starts;
+    int start = starts[row];
+    int end = row + 1 < rows && starts[row + 1] != -1 ? starts[row + 1] - 1 : editor->*D::last_char;
+    if (start < 0 || end - start < LONG_ROW) return;
+    int offset = editor->*D::horizontal_offset;
+    int tab = editor->buffer()->tab_distance();
+    int column = std::max(0, (x - area.x + offset) / advance - 2 * tab);
+    int from = line_position(editor->buffer(), start, column - column % tab);
+    view->pressed = true;
+    view->pressed_row = row;
+    view->pressed_start = start;
+    view->pressed_offset = offset;
+    starts[row] = from;
+    editor->*D::horizontal_offset = offset - line_column(editor->buffer(), start, from) * advance;
+  } else if (event == FL_NO_EVENT) {
+    put_back(editor);
+  }
+}
+
 void long_key(ViewEditor *editor, int key) {
   if (key != FL_Up && key != FL_Down && key != FL_Page_Up && key != FL_Page_Down) return;
   int advance = advance_of(editor);
@@ -530,6 +577,7 @@ void long_key(ViewEditor *editor, int key) {
 }
 
 bool long_draw(ViewEditor *editor) {
+  put_back(editor);
   int advance = advance_of(editor);
   if (!advance || !shows_long_row(editor)) return false;
   LongView &view = long_view(editor);
@@ -537,7 +585,6 @@ bool long_draw(ViewEditor *editor) {
   Fl_Text_Buffer *styles = editor->*D::style_buffer;
   const int rows = editor->*D::visible_rows;
   const int *starts = editor->*D::line_starts;
-  const int length = buffer->length();
   const int offset = editor->*D::horizontal_offset;
   const int tab = buffer->tab_distance();
   auto &area = editor->*D::area;
@@ -578,13 +625,14 @@ bool long_draw(ViewEditor *editor) {
     if (slice.from < slice.to) append(view.text, text, slice.from, slice.to);
     if (styles && slice.from < slice.to) append(view.style_text, style_text, slice.from, slice.to);
     window_last = static_cast<int>(view.text.size());
-    if (slice.to < end || end < length) {
-      view.text += '\n';
-      if (styles) {
-        char style = 'A';
-        if (slice.to == end && end < styles->length()) style = styles->byte_at(end);
-        view.style_text += style;
-      }
+    // Each row ends with a line break, even the last line of the text: a
+    // selection may reach past the text's end (the toolkit selects a last
+    // line with no line break so), and the row is then filled as selected.
+    view.text += '\n';
+    if (styles) {
+      char style = 'A';
+      if (slice.to == end && end < styles->length()) style = styles->byte_at(end);
+      view.style_text += style;
     }
     slices.push_back(slice);
   }

@@ -32,8 +32,13 @@
 // Moving up or down starts from the x of the insert position, which the
 // toolkit finds from the line's start: long_key works it out first, as the
 // toolkit would, so that only the line moved to is searched, up to that x.
-// Not here: the mouse (a click on a long line costs the toolkit's search from
-// the line's start), and a move between two long lines far along them.
+// A press or a drag of the mouse on a long row: the toolkit finds the place
+// under it from the row's start. long_mouse makes that start, for the toolkit,
+// a tab stop near the mouse, the offset moved to match, until the toolkit
+// next lays the view out, draws it or hears a change, or the event is
+// handled. Not here: a move between two long lines far along them, the mouse
+// held beyond the view's edges (which scrolls the view), and the line start
+// and end that Home, End and a triple click find, a memory scan of the line.
 #pragma once
 
 class ViewEditor;
@@ -56,6 +61,11 @@ void long_modified_cb(int pos, int inserted, int deleted, int restyled, const ch
 
 // Lays editor out as its resize(x, y, w, h) would.
 void long_resize(ViewEditor *editor, int x, int y, int w, int h);
+
+// Around the toolkit's handling of a press or a drag of the mouse in editor:
+// before it with the event (as above), after it with FL_NO_EVENT. Other
+// events do nothing.
+void long_mouse(ViewEditor *editor, int event);
 
 // Before the toolkit handles a key in editor: for a move up or down, sets the
 // x that the move keeps, where none is set, to that of the insert position.
