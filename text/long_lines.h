@@ -38,7 +38,7 @@
 // next lays the view out, draws it or hears a change, or the event is
 // handled. Not here: a move between two long lines far along them, the mouse
 // held beyond the view's edges (which scrolls the view), and the line start
-// and end that Home, End and a triple click find, a memory scan of the line.
+// and end that Home, End and a triple click find a character at a time.
 #pragma once
 
 class ViewEditor;
