@@ -95,3 +95,12 @@ void buffer_map_gap(Fl_Text_Buffer *buffer) {
   for (std::thread &worker : workers)
     worker.join();
 }
+
+void buffer_swap_callback(Fl_Text_Buffer *buffer, Fl_Text_Modify_Cb from, Fl_Text_Modify_Cb proc,
+                          void *arg) {
+  int count = buffer->*BufferMembers::modify_count;
+  for (int i = 0; i < count; i++)
+    if ((buffer->*BufferMembers::modify_procs)[i] == from &&
+        (buffer->*BufferMembers::modify_args)[i] == arg)
+      (buffer->*BufferMembers::modify_procs)[i] = proc;
+}

@@ -6,7 +6,9 @@
 // watches. Knows nothing of views or styles.
 #pragma once
 
-class Fl_Text_Buffer;
+#include <FL/Fl_Text_Buffer.H>
+
+#include <algorithm>
 
 // The text as two contiguous runs: before the gap, then after it.
 struct BufferPieces {
@@ -16,6 +18,17 @@ struct BufferPieces {
   int second_length;
 };
 BufferPieces buffer_pieces(const Fl_Text_Buffer *buffer);
+
+// Calls f(bytes, n, at) with each contiguous run of the bytes [from, to) of
+// text: at most one before the gap and one after it, at the position at.
+template <typename F> void each_run(const BufferPieces &text, int from, int to, F f) {
+  if (from < text.first_length && from < to)
+    f(text.first + from, std::min(to, text.first_length) - from, from);
+  if (to > text.first_length) {
+    int start = std::max(from, text.first_length);
+    f(text.second + start - text.first_length, to - start, start);
+  }
+}
 
 // The same two runs, writable: for the style letters, written in place with no
 // notification, as buffer_overwrite does. Valid until the buffer next changes.
@@ -55,3 +68,8 @@ void buffer_overwrite(Fl_Text_Buffer *buffer, int pos, const char *bytes, int co
 // reports nothing for an empty insertion, yet a replacement owes its callbacks
 // one insertion after each deletion.
 void buffer_notify_empty_insertion(Fl_Text_Buffer *buffer, int pos);
+
+// Puts proc in place of the modify callback from registered with arg, in the
+// same place of the buffer's list; no callback is called.
+void buffer_swap_callback(Fl_Text_Buffer *buffer, Fl_Text_Modify_Cb from, Fl_Text_Modify_Cb proc,
+                          void *arg);

@@ -62,32 +62,10 @@ template <typename F> void for_each_view_editor(Fl_Text_Buffer *buffer, F f) {
   }
 }
 
-// Puts proc in place of the modify callback from, registered with arg.
-void swap_callback(Fl_Text_Buffer *buffer, Fl_Text_Modify_Cb from, Fl_Text_Modify_Cb proc,
-                   void *arg) {
-  int count = buffer->*BufferMembers::modify_count;
-  for (int i = 0; i < count; i++)
-    if ((buffer->*BufferMembers::modify_procs)[i] == from &&
-        (buffer->*BufferMembers::modify_args)[i] == arg)
-      (buffer->*BufferMembers::modify_procs)[i] = proc;
-}
-
-// Calls f with each run of the bytes [from, to) of buffer, its length and the
-// position of its first byte.
-template <typename F> void each_run(const Fl_Text_Buffer *buffer, int from, int to, F f) {
-  BufferPieces text = buffer_pieces(buffer);
-  if (from < text.first_length && from < to)
-    f(text.first + from, std::min(to, text.first_length) - from, from);
-  if (to > text.first_length) {
-    int start = std::max(from, text.first_length);
-    f(text.second + start - text.first_length, to - start, start);
-  }
-}
-
 // Whether the bytes [from, to) of buffer are all printable ASCII.
 bool printable(const Fl_Text_Buffer *buffer, int from, int to) {
   unsigned char outside = 0;
-  each_run(buffer, from, to, [&](const char *run, int n, int) {
+  each_run(buffer_pieces(buffer), from, to, [&](const char *run, int n, int) {
     for (int i = 0; i < n; i++)
       outside |= static_cast<unsigned char>(run[i] - 0x20) >= 0x5F;
   });
@@ -205,7 +183,7 @@ void catch_up(HeldDisplay *held) {
   ViewEditor *editor = held->editor;
   if (!held->deaf) return;
   Fl_Text_Buffer *buffer = editor->buffer();
-  swap_callback(buffer, note_change, long_modified_cb, editor);
+  buffer_swap_callback(buffer, note_change, long_modified_cb, editor);
   held->deaf = false;
   if (held->changed) {
     int cursor = editor->*DisplayMembers::cursor;
@@ -239,7 +217,7 @@ HeldDisplay *hold_editor(ViewEditor *editor, int top) {
       {}};
   editor->layout_held = true;
   editor->held_display = held;
-  swap_callback(editor->buffer(), long_modified_cb, note_change, editor);
+  buffer_swap_callback(editor->buffer(), long_modified_cb, note_change, editor);
   return held;
 }
 
@@ -388,7 +366,7 @@ void LayoutHold::show_insert_position() {
   }
   record->editor->layout_held = true;
   record->deaf = true;
-  swap_callback(editor->buffer(), long_modified_cb, note_change, record->editor);
+  buffer_swap_callback(editor->buffer(), long_modified_cb, note_change, record->editor);
   start_following();
 }
 
@@ -445,7 +423,7 @@ bool LayoutHold::follow_to(int pos) {
   followed->deletions = followed->insertions = 0;
   if (pos < f.pos || !one_replacement) return false;
   int breaks = 0, last_break = -1;
-  each_run(buffer, f.pos, pos, [&](const char *run, int n, int at) {
+  each_run(buffer_pieces(buffer), f.pos, pos, [&](const char *run, int n, int at) {
     breaks += count_line_breaks(run, n);
     if (const void *found = memrchr(run, '\n', n))
       last_break = at + static_cast<int>(static_cast<const char *>(found) - run);

@@ -49,17 +49,6 @@ char byte_in(const BufferPieces &text, int pos) {
   return pos < text.first_length ? text.first[pos] : text.second[pos - text.first_length];
 }
 
-// Calls f with each contiguous run of the bytes [from, to) of text, its length
-// and the position of its first byte.
-template <typename F> void each_run(const BufferPieces &text, int from, int to, F f) {
-  if (from < text.first_length && from < to)
-    f(text.first + from, std::min(to, text.first_length) - from, from);
-  if (to > text.first_length) {
-    int start = std::max(from, text.first_length);
-    f(text.second + start - text.first_length, to - start, start);
-  }
-}
-
 // The column after one byte of a line at column.
 int column_after(char byte, int column, int tab) {
   if (byte == '\t') return (column / tab + 1) * tab;

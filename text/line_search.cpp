@@ -4,8 +4,6 @@
 
 #include <string.h>
 
-#include <algorithm>
-
 int line_start_at(const Fl_Text_Buffer *buffer, int pos) {
   BufferPieces text = buffer_pieces(buffer);
   if (pos > text.first_length) {
@@ -42,13 +40,8 @@ int count_line_breaks(const char *bytes, int n) {
 }
 
 int count_line_breaks(const Fl_Text_Buffer *buffer, int from, int to) {
-  BufferPieces text = buffer_pieces(buffer);
   int breaks = 0;
-  if (from < text.first_length && from < to)
-    breaks += count_line_breaks(text.first + from, std::min(to, text.first_length) - from);
-  if (to > text.first_length) {
-    int start = std::max(from, text.first_length);
-    breaks += count_line_breaks(text.second + start - text.first_length, to - start);
-  }
+  each_run(buffer_pieces(buffer), from, to,
+           [&](const char *bytes, int n, int) { breaks += count_line_breaks(bytes, n); });
   return breaks;
 }

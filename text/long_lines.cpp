@@ -88,30 +88,9 @@ int advance_of(ViewEditor *editor) {
   return view.advance;
 }
 
-// The position that ends the row whose line starts at start (its line break,
-// or the end of the text). Long lines come from their column index.
-int row_end(ViewEditor *editor, int start) {
-  Fl_Text_Buffer *buffer = editor->buffer();
-  int limit = std::min(buffer->length(), start + LONG_ROW);
-  BufferPieces text = buffer_pieces(buffer);
-  auto newline_in = [&](int from, int to) {
-    if (from < text.first_length) {
-      int end = std::min(to, text.first_length);
-      if (const void *found = memchr(text.first + from, '\n', end - from))
-        return static_cast<int>(static_cast<const char *>(found) - text.first);
-      from = end;
-    }
-    if (from >= to) return -1;
-    const char *second = text.second - text.first_length;
-    if (const void *found = memchr(second + from, '\n', to - from))
-      return static_cast<int>(static_cast<const char *>(found) - second);
-    return -1;
-  };
-  int found = newline_in(start, limit);
-  if (found >= 0) return found;
-  if (limit == buffer->length()) return limit;
-  return start + line_length(buffer, start);
-}
+// The position that ends the row whose line starts at start: its line break,
+// or the end of the text.
+int row_end(ViewEditor *editor, int start) { return start + line_length(editor->buffer(), start); }
 
 // Whether a row shown holds a line of LONG_ROW bytes or more.
 bool shows_long_row(ViewEditor *editor) {
@@ -380,22 +359,13 @@ int line_end_after(ViewEditor *editor, int pos) {
 } // namespace
 
 void long_attach(ViewEditor *editor) {
-  Fl_Text_Buffer *buffer = editor->buffer();
-  int count = buffer->*BufferMembers::modify_count;
-  for (int i = 0; i < count; i++)
-    if ((buffer->*BufferMembers::modify_procs)[i] == D::redraw_cb &&
-        (buffer->*BufferMembers::modify_args)[i] == editor)
-      (buffer->*BufferMembers::modify_procs)[i] = long_modified_cb;
-  line_columns_hear_first(buffer);
+  buffer_swap_callback(editor->buffer(), D::redraw_cb, long_modified_cb, editor);
+  line_columns_hear_first(editor->buffer());
 }
 
 void long_detach(ViewEditor *editor) {
-  Fl_Text_Buffer *buffer = editor->buffer();
-  int count = buffer ? buffer->*BufferMembers::modify_count : 0;
-  for (int i = 0; i < count; i++)
-    if ((buffer->*BufferMembers::modify_procs)[i] == long_modified_cb &&
-        (buffer->*BufferMembers::modify_args)[i] == editor)
-      (buffer->*BufferMembers::modify_procs)[i] = D::redraw_cb;
+  if (editor->buffer())
+    buffer_swap_callback(editor->buffer(), long_modified_cb, D::redraw_cb, editor);
   delete editor->long_view;
   editor->long_view = nullptr;
 }
@@ -404,8 +374,9 @@ void long_modified_cb(int pos, int inserted, int deleted, int restyled, const ch
                       void *arg) {
   ViewEditor *editor = static_cast<ViewEditor *>(arg);
   put_back(editor);
-  if (advance_of(editor)) long_view(editor).changes++;
-  if (!advance_of(editor) || !long_view(editor).laid_out) {
+  const int advance = advance_of(editor);
+  if (advance) long_view(editor).changes++;
+  if (!advance || !long_view(editor).laid_out) {
     D::redraw_cb(pos, inserted, deleted, restyled, deleted_text, editor);
     return;
   }
@@ -419,7 +390,7 @@ void long_modified_cb(int pos, int inserted, int deleted, int restyled, const ch
     update_rows(editor, pos, inserted, deleted, lines_inserted, lines_deleted, &scrolled);
   editor->*D::buffer_lines += lines_inserted - lines_deleted;
   (editor->*D::update_vertical_bar)();
-  update_horizontal_bar(editor, advance_of(editor));
+  update_horizontal_bar(editor, advance);
   int &cursor = editor->*D::cursor;
   if (editor->*D::cursor_hint != NO_HINT) {
     cursor = editor->*D::cursor_hint;
@@ -608,12 +579,7 @@ bool long_draw(ViewEditor *editor) {
   BufferPieces text = buffer_pieces(buffer);
   BufferPieces style_text = styles ? buffer_pieces(styles) : BufferPieces{};
   auto append = [](std::string &out, const BufferPieces &from, int start, int end) {
-    if (start < from.first_length)
-      out.append(from.first + start, std::min(end, from.first_length) - start);
-    if (end > from.first_length) {
-      int begin = std::max(start, from.first_length);
-      out.append(from.second + begin - from.first_length, end - begin);
-    }
+    each_run(from, start, end, [&](const char *bytes, int n, int) { out.append(bytes, n); });
   };
   int window_last = 0;
   for (int row = 0; row < rows && starts[row] != -1; row++) {
@@ -622,8 +588,8 @@ bool long_draw(ViewEditor *editor) {
     Slice slice{line_position(buffer, start, from_column), line_position(buffer, start, to_column),
                 end, static_cast<int>(view.text.size())};
     view.window_starts[row] = slice.at;
-    if (slice.from < slice.to) append(view.text, text, slice.from, slice.to);
-    if (styles && slice.from < slice.to) append(view.style_text, style_text, slice.from, slice.to);
+    append(view.text, text, slice.from, slice.to);
+    if (styles) append(view.style_text, style_text, slice.from, slice.to);
     window_last = static_cast<int>(view.text.size());
     // Each row ends with a line break, even the last line of the text: a
     // selection may reach past the text's end (the toolkit selects a last
