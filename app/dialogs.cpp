@@ -1,7 +1,9 @@
 #include "app/dialogs.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string>
@@ -21,15 +23,57 @@ std::string format_text(const char *format, va_list args) {
   return text;
 }
 
-// Formats the message and hands it to the hook, or to the toolkit's dialog as
-// the argument of a "%s".
+// The width of n bytes in the font of the toolkit's dialogs.
+double dialog_text_width(const char *bytes, int n) {
+  fl_font(fl_message_font_, fl_message_size_ > 0 ? fl_message_size_ : FL_NORMAL_SIZE);
+  return fl_width(bytes, n);
+}
+
+// Formats the message and hands it to the hook, or, wrapped to fit the
+// screen, to the toolkit's dialog as the argument of a "%s".
 void show_text(void (*hook)(const char *), void (*dialog)(const char *, ...), const char *format,
                va_list args) {
   std::string text = format_text(format, args);
-  if (hook)
+  if (hook) {
     hook(text.c_str());
-  else
-    dialog("%s", text.c_str());
+    return;
+  }
+  fl_open_display();
+  dialog("%s", wrap_to_width(text, Fl::w() * 2 / 3, dialog_text_width).c_str());
+}
+
+// The length of the UTF-8 character (or stray byte) that starts at text[at].
+size_t character_length(const std::string &text, size_t at) {
+  size_t n = 1;
+  while (at + n < text.size() && n < 4 && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80)
+    n++;
+  return n;
+}
+
+// Appends line to out broken into pieces no wider than width.
+void wrap_line(const std::string &line, double width, double (*width_of)(const char *bytes, int n),
+               std::string &out) {
+  size_t start = 0;
+  while (start < line.size()) {
+    // end: the piece from start that fits; opening: its last space or slash.
+    size_t end = start, opening = std::string::npos;
+    while (end < line.size()) {
+      size_t next = end + character_length(line, end);
+      if (width_of(line.data() + start, static_cast<int>(next - start)) > width) break;
+      end = next;
+      if (line[next - 1] == ' ' || line[next - 1] == '/') opening = next;
+    }
+    if (end == line.size()) {
+      out.append(line, start, std::string::npos);
+      return;
+    }
+    // Not even one character fits: it goes alone.
+    if (end == start) end = start + character_length(line, start);
+    size_t cut = opening != std::string::npos ? opening : end;
+    out.append(line, start, cut - start);
+    if (cut < line.size()) out += '\n';
+    start = cut;
+  }
 }
 
 } // namespace
@@ -56,6 +100,19 @@ void show_message(const char *format, ...) {
   va_start(args, format);
   show_text(dialog_hooks.message, fl_message, format, args);
   va_end(args);
+}
+
+std::string wrap_to_width(const std::string &text, double width,
+                          double (*width_of)(const char *bytes, int n)) {
+  std::string out;
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find('\n', start);
+    wrap_line(text.substr(start, end - start), width, width_of, out);
+    if (end == std::string::npos) return out;
+    out += '\n';
+    start = end + 1;
+  }
 }
 
 const char *choose_file(const char *title, const char *pattern, const char *start) {

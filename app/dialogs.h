@@ -6,6 +6,8 @@
 // toolkit is handed the finished text as an argument, never as a format.
 #pragma once
 
+#include <string>
+
 // What a test puts in place of the toolkit's dialogs. A null member means the
 // toolkit's own dialog.
 struct DialogHooks {
@@ -26,6 +28,16 @@ const char *ask_input(const char *label, const char *preset);
 // fl_alert and fl_message with a printf-style format of the editor's own.
 void show_alert(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void show_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// The text of an alert or a message with every line wider than width pixels
+// (measured by width_of) broken into lines that fit: after the last space or
+// slash that lets the piece fit, else after the last whole character that
+// does. No character is dropped or added but the line breaks. The toolkit's
+// dialogs are as wide as their widest line: a long path would push the
+// button off the screen. show_alert and show_message wrap what the toolkit
+// shows to two thirds of the screen's width.
+std::string wrap_to_width(const std::string &text, double width,
+                          double (*width_of)(const char *bytes, int n));
 
 // fl_file_chooser with relative 0: the chosen path, or null when cancelled.
 const char *choose_file(const char *title, const char *pattern, const char *start);

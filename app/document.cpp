@@ -4,9 +4,11 @@
 #include "app/editor_window.h"
 #include "app/file_read.h"
 #include "app/file_write.h"
+#include "app/memory_check.h"
 #include "app/undo.h"
 #include "styling/style_buffer.h"
 #include "text/layout_hold.h"
+#include "text/view_editor.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -14,6 +16,7 @@
 #include <FL/Fl_Window.H>
 #include <errno.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <string>
 
 Fl_Text_Buffer *textbuf;
@@ -50,12 +53,35 @@ size_t copy_whole_characters(char *out, const char *text, size_t room) {
 }
 
 // Modify callback while a file loads, registered after the views' own so that
-// it runs before them: brings every view's cursor into view, which is the only
-// scroll a load asks for. After a deletion a view's cursor may still lie past
-// the end of the text, so only the other notifications do it.
+// it runs before them: has every view's next layout, the one its display makes
+// on hearing the change, bring its cursor into view, which is the only scroll
+// a load asks for. A layout now would meet rows the change has moved. After a
+// deletion a view's cursor may still lie past the end of the text, so only the
+// other notifications do it.
 void follow_load_cb(int, int, int deleted, int, const char *, void *) {
-  if (!deleted)
-    each_view_editor(textbuf, [](ViewEditor *editor) { editor->show_insert_position(); });
+  if (!deleted) each_view_editor(textbuf, view_editor_show_insert_position_later);
+}
+
+// Whether the memory to read the file at path in can be had; if not, says so.
+// A file that cannot be looked at is left to the read, which gives the reason.
+bool memory_for_file(const std::string &path, bool open_mode) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  ChangeSize change;
+  change.inserted = st.st_size;
+  change.removed = open_mode ? textbuf->length() : 0;
+  // The read asks for room for the whole file, which it then fills piece by
+  // piece; an insertion's step takes the pieces one by one, its room growing
+  // twofold.
+  change.gap = FILE_PIECE;
+  change.piece = FILE_PIECE;
+  change.history = open_mode ? 0 : 2 * change.inserted;
+  if (memory_for_change(change)) return true;
+  if (open_mode)
+    show_alert("Not enough memory to open '%s'.", path.c_str());
+  else
+    show_alert("Not enough memory to insert '%s'.", path.c_str());
+  return false;
 }
 
 // Deletes the whole text the way the toolkit's loader does: one deletion.
@@ -124,6 +150,8 @@ void load_file(const char *path_given, int pos) {
     return;
   }
   const bool open_mode = pos == -1;
+  // A file the memory cannot take leaves the document as it was.
+  if (!memory_for_file(path, open_mode)) return;
   // An open, good or failed, starts a new history; an insertion is one step.
   UndoStep step(open_mode ? UndoStep::new_history : UndoStep::one_step);
   loading = 1;
@@ -147,6 +175,13 @@ void load_file(const char *path_given, int pos) {
   textbuf->remove_modify_callback(follow_load_cb, nullptr);
   loading = 0;
   textbuf->call_modify_callbacks();
+  // A save of the file that was cut short left its text beside it.
+  if (!reason && open_mode) {
+    const std::string copy = leftover_copy(path.c_str());
+    if (!copy.empty())
+      show_alert("A save of '%s' did not finish.\nThe text it was writing may be in '%s'.",
+                 path.c_str(), copy.c_str());
+  }
 }
 
 void save_file(const char *path) {
@@ -155,6 +190,7 @@ void save_file(const char *path) {
   } else {
     if (path != filename) memmove(filename, path, strlen(path) + 1);
     changed = 0;
+    undo_mark_saved();
   }
   textbuf->call_modify_callbacks();
 }

@@ -23,8 +23,9 @@ constexpr int FILE_PIECE = 0x20000;
 
 extern Fl_Text_Buffer *textbuf;      // the document's text; made once by main, never freed
 extern char filename[FILENAME_SIZE]; // file the document belongs to; empty while untitled
-extern int changed;            // 1 while there are unsaved edits; cleared by New, Open, a good save
-extern int loading;            // 1 exactly while load_file reads a file in
+extern int changed; // 1 while the text differs from the file's; cleared by New, Open, a good save
+                    // and an undo or redo back to the save point (app/undo)
+extern int loading; // 1 exactly while load_file reads a file in
 extern char title[TITLE_SIZE]; // the title every view's label points to; written by set_title
 
 // Asks before unsaved text is dropped. Returns non-zero when the caller may go
@@ -36,7 +37,10 @@ int check_save();
 // inserts the file at pos. A file that cannot be read whole as text (missing,
 // unreadable, not a regular file, holding a NUL byte) reaches the user as the
 // read-error alert; a path longer than filename can hold is refused the same
-// way before anything changes.
+// way before anything changes. A file the memory cannot take in
+// (app/memory_check) is refused with its own alert, before anything changes.
+// A file opened beside which an earlier save of it left its fresh copy (a
+// save cut short, app/file_write) is opened, then an alert names the copy.
 void load_file(const char *path, int pos);
 
 // Writes the whole text to path without ever leaving the file damaged

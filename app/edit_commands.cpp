@@ -3,6 +3,8 @@
 #include "app/dialogs.h"
 #include "app/document.h"
 #include "app/editor_window.h"
+#include "app/lines.h"
+#include "app/memory_check.h"
 #include "app/search.h"
 #include "app/undo.h"
 
@@ -45,6 +47,26 @@ void paste_failed(PasteFailure why, long received) {
   show_alert(paste_failure_texts[why], received);
 }
 
+bool paste_allowed(const char *text, int length) {
+  if (memchr(text, '\0', length)) {
+    show_alert("The paste holds NUL bytes, which the editor cannot keep.\n"
+               "Nothing was pasted.");
+    return false;
+  }
+  // The toolkit puts the paste in place of the selection.
+  ChangeSize change;
+  change.inserted = length;
+  if (textbuf->selected()) {
+    int start = 0, end = 0;
+    textbuf->selection_position(&start, &end);
+    change.removed = end - start;
+  }
+  change.history = change.inserted + change.removed;
+  if (memory_for_change(change)) return true;
+  show_alert("Not enough memory to paste.");
+  return false;
+}
+
 int ask_search_text(EditorWindow *view) {
   // A refused entry comes back as the preset, so that the user can shorten it;
   // it is copied because the dialog's own text lasts only until the next one.
@@ -83,6 +105,7 @@ int cut_key(int, Fl_Text_Editor *editor) {
 int paste_key(int, Fl_Text_Editor *editor) {
   UndoStep step;
   int used = Fl_Text_Editor::kf_paste(0, editor);
+  x_selection_paste_asked(true);
   // The clipboard's text may come only after this returns.
   step.expect_insertion_at(editor->insert_position());
   return used;
@@ -99,7 +122,8 @@ int redo_key(int, Fl_Text_Editor *editor) {
 }
 
 void edit_keys_bind(Fl_Text_Editor *editor) {
-  // The toolkit's own keys for cut, paste and undo, and the usual ones for redo.
+  // The toolkit's own keys for cut, paste and undo, the usual ones for redo,
+  // Return, which indents, and Go to Line.
   static const struct {
     int key;
     int state;
@@ -114,6 +138,9 @@ void edit_keys_bind(Fl_Text_Editor *editor) {
       {'/', FL_CTRL, undo_key},
       {'z', FL_CTRL | FL_SHIFT, redo_key},
       {'y', FL_CTRL, redo_key},
+      {FL_Enter, FL_TEXT_EDITOR_ANY_STATE, return_key},
+      {FL_KP_Enter, FL_TEXT_EDITOR_ANY_STATE, return_key},
+      {'l', FL_CTRL, go_to_line_key},
   };
   for (const auto &k : keys) {
     editor->remove_key_binding(k.key, k.state);

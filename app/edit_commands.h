@@ -13,7 +13,8 @@ class Fl_Text_Editor;
 class Fl_Widget;
 
 // Binds the view editor's keys: Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo,
-// and the toolkit's cut and paste keys do what Cut and Paste do.
+// the toolkit's cut and paste keys do what Cut and Paste do, Return ends the
+// line and keeps its indentation and Ctrl+L goes to a line (app/lines.h).
 void edit_keys_bind(Fl_Text_Editor *editor);
 
 // The key functions behind those keys: Cut, Paste, Undo and Redo on editor.
@@ -39,6 +40,13 @@ int find_text(EditorWindow *view);
 // Tells the user that a paste did not arrive and nothing was pasted; the
 // failure report that main gives text/x_selection.
 void paste_failed(PasteFailure why, long received);
+
+// Whether a paste of the length bytes of text may go into the document: not
+// when it holds a NUL byte, which the text cannot keep (as a file holding one
+// is refused), nor when the memory it needs cannot be had (app/memory_check).
+// Either is told in an alert, and nothing is pasted. The paste check of every
+// view's editor (text/view_editor.h).
+bool paste_allowed(const char *text, int length);
 
 void cut_cb(Fl_Widget *, void *view);
 void copy_cb(Fl_Widget *, void *view);

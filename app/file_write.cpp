@@ -3,6 +3,7 @@
 #include "app/document.h"
 #include "text/buffer_access.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -121,12 +122,18 @@ int checked_close(int fd) {
   return close(fd);
 }
 
+// The name of a fresh file beside target up to its random letters, and how
+// many of them follow.
+std::string fresh_prefix(const std::string &target) {
+  return "." + name_of(target).substr(0, NAME_PART) + ".ced-";
+}
+constexpr size_t FRESH_LETTERS = 6; // mkostemp's XXXXXX
+
 // Creates a fresh file beside target that only this user can read, with its
 // name in *fresh; returns its descriptor, or -1 with errno set.
 int create_fresh(const std::string &target, std::string *fresh) {
   if (faulted(SAVE_OPEN)) return -1;
-  std::string name = name_of(target).substr(0, NAME_PART);
-  std::string pattern = folder_of(target) + "/." + name + ".ced-XXXXXX";
+  std::string pattern = folder_of(target) + "/" + fresh_prefix(target) + "XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   int fd = mkostemp(buffer.data(), O_CLOEXEC);
@@ -312,4 +319,31 @@ const char *write_text(const Fl_Text_Buffer *text, const char *path) {
   reason = strerror(errno);
   if (!kept.empty()) reason += ". The whole new text is in '" + kept + "'";
   return reason.c_str();
+}
+
+std::string leftover_copy(const char *path) {
+  std::string target;
+  if (resolve_links(path, &target) != 0) return std::string();
+  const std::string folder = folder_of(target);
+  const std::string prefix = fresh_prefix(target);
+  DIR *dir = opendir(folder.c_str());
+  if (!dir) return std::string();
+  std::string newest;
+  struct timespec newest_time = {0, 0};
+  while (struct dirent *entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + FRESH_LETTERS || name.compare(0, prefix.size(), prefix))
+      continue;
+    const std::string copy = folder + "/" + name;
+    struct stat st;
+    if (lstat(copy.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const struct timespec &t = st.st_mtim;
+    if (newest.empty() || t.tv_sec > newest_time.tv_sec ||
+        (t.tv_sec == newest_time.tv_sec && t.tv_nsec > newest_time.tv_nsec)) {
+      newest = copy;
+      newest_time = t;
+    }
+  }
+  closedir(dir);
+  return newest;
 }

@@ -11,6 +11,8 @@
 // shows no dialog.
 #pragma once
 
+#include <string>
+
 class Fl_Text_Buffer;
 
 // The system calls of a save that a test can make fail.
@@ -27,3 +29,12 @@ extern int (*save_fault)(SaveStep step);
 // holds the whole new text. A path longer than the document's filename can
 // hold is refused before anything is written.
 const char *write_text(const Fl_Text_Buffer *text, const char *path);
+
+// The fresh file that a save of path left beside it (the newest, when there
+// are several), or an empty string. Only a save cut short leaves one: the
+// process killed, or the machine stopped, midway. One left by an overwrite in
+// place holds the whole text that save was writing, while the file itself may
+// hold the start of that text followed by the end of the old one; one left by
+// a save that renames holds what was written of the new text, the file being
+// the old one still.
+std::string leftover_copy(const char *path);

@@ -7,25 +7,40 @@
 // (app/menu); each gets the view it was chosen in. Every change of the text
 // goes into one history (app/undo) that Ctrl+Z walks back from any view.
 // Below both folders, text/ alone reaches into the toolkit's text buffer and
-// display: the gap, the protected members, the layout hold, the drawing driver
-// and the X selections.
+// display: its protected members (text/toolkit_members.h), the gap
+// (text/buffer_access), lines and columns found over it (text/line_search,
+// text/line_columns), the fonts' advance (text/font_measure), the editor of
+// every view (text/view_editor), which hands views showing a long row to
+// text/long_lines and holds layouts back through text/layout_hold, the drawing
+// driver (text/text_drawing), the byte-wise keys (text/byte_keys), CR LF line
+// ends (text/line_ends), the window class (text/window_class), the X
+// selections (text/x_selection) and the display (text/x_display).
 // Start reading here, then app/views.cpp and app/document.cpp.
+#include "app/command_line.h"
 #include "app/document.h"
 #include "app/edit_commands.h"
 #include "app/editor_window.h"
+#include "app/lines.h"
 #include "app/undo.h"
 #include "app/views.h"
 #include "styling/style_buffer.h"
-#include "text/layout_hold.h"
+#include "text/view_editor.h"
 #include "text/text_drawing.h"
+#include "text/window_class.h"
 #include "text/x_display.h"
 #include "text/x_selection.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
+#include <stdio.h>
 
 int main(int argc, char **argv) {
+  // --help, --version and a refused command line are answered without a display.
+  const CommandLine line = command_line_read(argc, argv);
+  const int status = command_line_answer(line, stdout, stderr);
+  if (status >= 0) return status;
   if (!x_display_open("ced")) return 1;
+  window_class_install("ced");
   // Pastes and copies of any size, which the toolkit alone gets wrong.
   x_selection_install(paste_failed);
   // Before any window draws: long lines must never reach the X server whole.
@@ -41,6 +56,7 @@ int main(int argc, char **argv) {
   // A count of 1: the toolkit parses none of its own options.
   view->show(1, argv);
   layout_when_shown(static_cast<ViewEditor *>(view->text_editor));
-  if (argc > 1) load_file(argv[1], -1);
+  if (line.file) load_file(line.file, -1);
+  if (line.line > 0) go_to_line(view->text_editor, line.line);
   return Fl::run();
 }

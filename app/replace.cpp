@@ -3,11 +3,11 @@
 #include "app/dialogs.h"
 #include "app/document.h"
 #include "app/editor_window.h"
+#include "app/memory_check.h"
 #include "app/search.h"
 #include "app/undo.h"
-#include "styling/style_buffer.h"
+#include "app/views.h"
 #include "text/buffer_access.h"
-#include "text/layout_hold.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -17,6 +17,11 @@
 #include <FL/Fl_Text_Editor.H>
 #include <FL/Fl_Window.H>
 #include <string.h>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,25 +59,75 @@ bool read_fields(EditorWindow *view, Replacement *r) {
   return true;
 }
 
-// Replaces every occurrence left to right from the start, moving editor's
-// insert position past each replacement; returns the count. The views are laid
-// out again once, at the end.
-int replace_every(Fl_Text_Editor *editor, const Replacement &r) {
-  editor->insert_position(0);
-  LayoutHold hold(editor, strchr(r.find, '\n') || strchr(r.with, '\n'), true);
-  StyleHold style_hold; // the changed lines are parsed once, at the end
-  // A growing text would otherwise be copied whole every few hundred replacements.
-  int growth = buffer_reserve_growth(textbuf, r.m > r.n ? textbuf->length() / 8 : 0);
-  int count = 0;
+// Every occurrence in the text, left to right from the start and without
+// overlap: where each begins, in the text as it is. Each search starts where
+// the occurrence before ends, which is where its replacement would end, so
+// nothing a replacement puts in is searched again.
+std::vector<int> occurrences(const Replacement &r) {
+  std::vector<int> found;
   int p;
-  while (search_forward_ascii(textbuf, editor->insert_position(), r.find, r.n, &p)) {
-    replace_at(p, r.n, r.with);
-    editor->insert_position(p + r.m);
-    hold.show_insert_position();
-    count++;
+  for (int from = 0; search_forward_ascii(textbuf, from, r.find, r.n, &p); from = p + r.n)
+    found.push_back(p);
+  return found;
+}
+
+// Where the text at pos goes when the occurrences at are replaced one after
+// another, as the toolkit moves an insert position through a deletion and an
+// insertion: past an occurrence it moves with the text, and from within one,
+// or from its very end, it goes to where that replacement begins.
+int moved_by(int pos, const std::vector<int> &at, const Replacement &r) {
+  const int before = static_cast<int>(std::lower_bound(at.begin(), at.end(), pos) - at.begin());
+  if (before == 0) return pos;
+  const int last = at[before - 1], shift = r.m - r.n;
+  if (pos <= last + r.n) return last + (before - 1) * shift;
+  return pos + before * shift;
+}
+
+// Replaces the occurrences found at the given positions all at once: the text
+// from the first to the end of the last is built anew with the replacements in
+// their places and put in place of the old in one change, so that every view,
+// the style upkeep and the history hear of one change. The other views' insert
+// positions end where the replacements one by one would have left them.
+// Returns the position just after the last replacement.
+int replace_found(const std::vector<int> &at, const Replacement &r, Fl_Text_Editor *editor) {
+  const int start = at.front(), end = at.back() + r.n;
+  const long long length = end - start + static_cast<long long>(at.size()) * (r.m - r.n);
+  std::unique_ptr<char[]> span(new char[length + 1]);
+  char *out = span.get();
+  int from = start;
+  for (int p : at) {
+    buffer_copy(textbuf, from, p, out); // its NUL is written over next
+    out += p - from;
+    memcpy(out, r.with, r.m);
+    out += r.m;
+    from = p + r.n;
   }
-  buffer_restore_growth(textbuf, growth);
-  return count;
+  *out = '\0';
+  std::vector<std::pair<Fl_Text_Editor *, int>> others;
+  for (EditorWindow *view : view_list)
+    if (view->text_editor != editor)
+      others.push_back({view->text_editor, moved_by(view->text_editor->insert_position(), at, r)});
+  textbuf->unselect();
+  UndoStep step;
+  step.expect_replacements(at.data(), static_cast<int>(at.size()), r.n, r.with, r.m);
+  textbuf->replace(start, end, span.get());
+  for (const auto &[other, pos] : others)
+    other->insert_position(pos);
+  return start + static_cast<int>(length);
+}
+
+// Whether the memory to replace the occurrences found at can be had: the
+// span they lie in is taken out and put in anew, and the history holds each
+// occurrence and its replacement. If not, says so.
+bool memory_for_replacements(const std::vector<int> &at, const Replacement &r) {
+  const long long count = static_cast<long long>(at.size());
+  ChangeSize change;
+  change.removed = at.back() + r.n - at.front();
+  change.inserted = change.removed + count * (r.m - r.n);
+  change.history = count * (r.n + r.m + 2 + 3 * static_cast<long long>(sizeof(int)));
+  if (memory_for_change(change)) return true;
+  show_alert("Not enough memory to replace all.");
+  return false;
 }
 
 } // namespace
@@ -115,14 +170,17 @@ int replace_all(EditorWindow *view) {
   Replacement r;
   if (!read_fields(view, &r)) return 0;
   Fl_Text_Editor *editor = view->text_editor;
-  UndoStep step;
-  int count = replace_every(editor, r);
-  if (count > 0) {
-    editor->show_insert_position();
-    show_message("Replaced %d occurrences.", count);
-  } else {
+  editor->insert_position(0);
+  std::vector<int> found = occurrences(r);
+  if (found.empty()) {
     show_alert("No occurrences of '%s' found!", r.find);
+    return 0;
   }
+  if (!memory_for_replacements(found, r)) return 0;
+  editor->insert_position(replace_found(found, r, editor));
+  editor->show_insert_position();
+  int count = static_cast<int>(found.size());
+  show_message("Replaced %d occurrences.", count);
   return count;
 }
 

@@ -1,9 +1,11 @@
 #include "app/undo.h"
 
+#include "app/dialogs.h"
 #include "app/document.h"
-#include "styling/style_buffer.h"
+#include "app/editor_window.h"
+#include "app/memory_check.h"
+#include "app/views.h"
 #include "text/buffer_access.h"
-#include "text/layout_hold.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -13,8 +15,9 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
-#include <optional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,6 +35,7 @@ struct Change {
 struct Step {
   std::vector<Change> changes;
   std::string text;
+  bool apart = false; // one change standing for replacements in several places
 };
 
 // The history: steps[0 .. done) can be undone, newest last; steps[done ..)
@@ -39,6 +43,11 @@ struct Step {
 std::deque<Step> steps;
 size_t done;
 size_t held; // bytes the steps hold, as step_bytes counts them
+
+// The save point: the value of done at which the text is the file's, as last
+// loaded or saved; NO_SAVE_POINT once no undo or redo can bring that text back.
+constexpr size_t NO_SAVE_POINT = static_cast<size_t>(-1);
+size_t saved;
 
 // What the next change may join: the newest step, when that step is still
 // open to it. Describes the newest step only; any new step sets it afresh.
@@ -70,6 +79,15 @@ struct KeyState {
   const void *widget; // the focus when the key came
 } key;
 
+// The replacements that UndoStep::expect_replacements announced for the next change.
+struct Replacements {
+  const int *at = nullptr; // where each began, increasing; null when none is announced
+  int count = 0;
+  int n = 0; // bytes of each occurrence
+  const char *with = nullptr;
+  int m = 0; // bytes of with
+} pending_replacements;
+
 bool applying; // set while undo or redo changes the text
 Fl_Event_Dispatch previous_dispatch;
 
@@ -99,16 +117,17 @@ void make_room(std::string &text, size_t more) {
 }
 
 // Appends the n bytes of textbuf from pos on to text.
+// Run by run where the buffer keeps them, so that a large insertion (a paste)
+// is copied once, not also filled beforehand.
 void append_text(std::string &text, int pos, int n) {
   if (n == 0) return;
-  size_t at = text.size();
-  text.resize(at + n + 1);
-  buffer_copy(textbuf, pos, pos + n, &text[at]);
-  text.resize(at + n);
+  each_run(buffer_pieces(textbuf), pos, pos + n,
+           [&text](const char *bytes, int count, int) { text.append(bytes, count); });
 }
 
 // Drops the steps that could be redone and begins a new, empty step.
 void begin_step() {
+  if (saved != NO_SAVE_POINT && saved > done) saved = NO_SAVE_POINT;
   while (steps.size() > done) {
     held -= step_bytes(steps.back());
     steps.pop_back();
@@ -146,6 +165,39 @@ void append_change(int pos, int inserted, int deleted, const char *deleted_text)
   held = held - before + step_bytes(step);
 }
 
+// Adds a change, just made, that r announced to the newest step as the
+// replacements it stands for, each a change of its own as if made one after
+// another; or, when those would take more memory than the span whole (many
+// occurrences close together), as one change that stands for them. False,
+// recording nothing, when the change is not the one announced.
+bool append_replacements(const Replacements &r, int pos, int inserted, int deleted,
+                         const char *deleted_text) {
+  if (!r.at || r.count <= 0) return false;
+  const long long span = static_cast<long long>(r.at[r.count - 1]) + r.n - r.at[0];
+  if (pos != r.at[0] || deleted != span ||
+      inserted != span + static_cast<long long>(r.count) * (r.m - r.n))
+    return false;
+  Step &step = steps.back();
+  const long long each = sizeof(Change) + r.n + r.m + 2;
+  if (r.count * each > static_cast<long long>(inserted) + deleted + 2) {
+    append_change(pos, inserted, deleted, deleted_text);
+    step.apart = step.apart || r.count > 1;
+    return true;
+  }
+  size_t before = step_bytes(step);
+  step.changes.reserve(step.changes.size() + r.count);
+  make_room(step.text, static_cast<size_t>(r.count) * (r.n + r.m + 2));
+  for (int i = 0; i < r.count; i++) {
+    step.changes.push_back({r.at[i] + i * (r.m - r.n), r.n, r.m});
+    step.text.append(deleted_text + (r.at[i] - pos), r.n);
+    step.text.push_back('\0');
+    step.text.append(r.with, r.m);
+    step.text.push_back('\0');
+  }
+  held = held - before + step_bytes(step);
+  return true;
+}
+
 // Drops the oldest steps while the history holds more than it may. The
 // newest step always stays.
 void keep_bound() {
@@ -154,6 +206,7 @@ void keep_bound() {
     held -= step_bytes(steps.front());
     steps.pop_front();
     done--;
+    saved = saved == 0 ? NO_SAVE_POINT : saved == NO_SAVE_POINT ? saved : saved - 1;
   }
 }
 
@@ -169,10 +222,14 @@ bool continues_typing(int pos, int inserted, int deleted, double now) {
 // The modify callback that records every change of textbuf.
 void record_cb(int pos, int inserted, int deleted, int, const char *deleted_text, void *) {
   if ((inserted == 0 && deleted == 0) || applying) return;
+  const Replacements announced = pending_replacements;
+  pending_replacements = Replacements();
   if (scope.depth > 0 && scope.forgetting) return;
   if (deleted > 0 && !deleted_text) {
-    // Nothing says what went: no older step can be undone any more.
+    // Nothing says what went: no older step can be undone any more, and
+    // the file's text is out of reach.
     undo_clear();
+    saved = NO_SAVE_POINT;
     return;
   }
   const bool typing = scope.depth == 0 && key.active;
@@ -187,8 +244,11 @@ void record_cb(int pos, int inserted, int deleted, int, const char *deleted_text
   } else {
     joins = join.kind == Join::insertion && inserted && !deleted && pos == join.pos;
   }
-  if (!joins || done == 0 || done < steps.size()) begin_step();
-  append_change(pos, inserted, deleted, deleted_text);
+  // A change made at the save point never joins the step before it, whose
+  // end the save point is.
+  if (!joins || done == 0 || done < steps.size() || done == saved) begin_step();
+  if (!append_replacements(announced, pos, inserted, deleted, deleted_text))
+    append_change(pos, inserted, deleted, deleted_text);
 
   if (scope.depth > 0) {
     scope.has_insertion = scope.has_insertion || inserted > 0;
@@ -225,6 +285,7 @@ struct Span {
   int end = -1;
   bool put_in = false;
   long long put_in_bytes = 0;
+  bool apart = false; // put in at several places, whatever the range holds
 
   // Takes in a change just applied: at pos, removed bytes gave way to added.
   void add(int pos, int removed, int added) {
@@ -245,39 +306,97 @@ struct Span {
 
   // Whether the range holds nothing but what the changes put in: one stretch
   // put back, not several far apart with the user's text between them.
-  bool only_put_in() const { return put_in && end - start <= put_in_bytes; }
+  bool only_put_in() const { return put_in && !apart && end - start <= put_in_bytes; }
 };
 
-// Selects what was put back, or places the cursor where text went (or, for
+// Places the cursor after what was put back, or where text went (or, for
 // text put back in several places, at the first of them), and scrolls editor
-// there. A selection never spans text the step did not put back, so typing
-// after an undo cannot replace more than the undo restored.
+// there. Nothing is left selected, so that the next key inserts rather than
+// replaces what the undo or redo brought back.
 void show_span(Fl_Text_Editor *editor, const Span &span) {
-  if (span.only_put_in()) {
-    textbuf->select(span.start, span.end);
-    editor->insert_position(span.end);
-  } else {
-    textbuf->unselect();
-    editor->insert_position(span.start);
-  }
+  textbuf->unselect();
+  editor->insert_position(span.only_put_in() ? span.end : span.start);
   editor->show_insert_position();
 }
 
-// Applies step backwards (undo) or forwards (redo), recording nothing. A step
-// of many changes (a Replace All) holds the views' layout and the style
-// upkeep, so that the views are laid out and the text parsed once at the end
-// rather than after each change.
-Span apply(const Step &step, bool backwards, Fl_Text_Editor *editor) {
-  Span span;
-  bool many = step.changes.size() > 1;
-  bool lines_change = many && memchr(step.text.data(), '\n', step.text.size());
-  std::optional<LayoutHold> hold;
-  std::optional<StyleHold> style_hold;
-  if (many) {
-    hold.emplace(editor, lines_change);
-    style_hold.emplace();
+// Sets the document's modified flag to whether the text now differs from the
+// file's and retitles every view with it.
+void follow_save_point() {
+  changed = saved != done;
+  textbuf->call_modify_callbacks();
+}
+
+// Whether the changes of step follow one another through the text: each at
+// or after the end of what the one before put in, so that none moves another.
+// Puts in *shift the bytes they put in, less those they took out.
+bool in_text_order(const Step &step, long long *shift) {
+  *shift = 0;
+  for (size_t i = 0; i < step.changes.size(); i++) {
+    const Change &c = step.changes[i];
+    if (i > 0 && c.pos < step.changes[i - 1].pos + step.changes[i - 1].added) return false;
+    *shift += c.added - c.removed;
   }
-  applying = true;
+  return true;
+}
+
+// Applies a step whose changes are in text order, and which put in shift bytes
+// more than they took out, as one change of the text: the span from its first
+// change to the end of its last is built anew, with the bytes each change took
+// out (backwards) or put in (forwards) in its place. Returns the span touched.
+Span apply_at_once(const Step &step, bool backwards, long long shift) {
+  const Change &first = step.changes.front();
+  // Where the span ends in the text as it is, and how long it is to become.
+  const Change &last = step.changes.back();
+  const int end = static_cast<int>(last.pos + last.added - (backwards ? 0 : shift));
+  const long long length = end - first.pos + (backwards ? -shift : shift);
+  std::unique_ptr<char[]> span(new char[length + 1]);
+  char *out = span.get();
+  const char *text = step.text.data();
+  int from = first.pos; // in the text as it is
+  long long moved = 0;  // how far the changes before this one moved it forwards
+  long long put = 0;    // the bytes put in
+  for (const Change &c : step.changes) {
+    const char *removed = text;
+    const char *added = removed + c.removed + 1;
+    text = added + c.added + 1;
+    const int at = backwards ? c.pos : static_cast<int>(c.pos - moved);
+    buffer_copy(textbuf, from, at, out); // its NUL is written over next
+    out += at - from;
+    const int n = backwards ? c.removed : c.added;
+    memcpy(out, backwards ? removed : added, n);
+    out += n;
+    put += n;
+    from = at + (backwards ? c.added : c.removed);
+    moved += c.added - c.removed;
+  }
+  *out = '\0';
+  textbuf->replace(first.pos, end, span.get());
+  Span touched;
+  touched.start = first.pos;
+  touched.end = static_cast<int>(first.pos + length);
+  touched.put_in = put > 0;
+  touched.put_in_bytes = put;
+  touched.apart = step.apart;
+  return touched;
+}
+
+// The span that applying step backwards (undo) or forwards (redo) touches.
+Span span_of(const Step &step, bool backwards) {
+  Span span;
+  if (backwards)
+    for (auto c = step.changes.rbegin(); c != step.changes.rend(); ++c)
+      span.add(c->pos, c->added, c->removed);
+  else
+    for (const Change &c : step.changes)
+      span.add(c.pos, c.removed, c.added);
+  span.apart = step.apart;
+  return span;
+}
+
+// Applies step change by change: a step whose changes are out of text order,
+// as Backspace pressed again and again or a drag and drop make; such steps are
+// few, small changes.
+void apply_one_by_one(const Step &step, bool backwards) {
   const char *text = step.text.data();
   if (backwards) {
     const char *end = text + step.text.size();
@@ -285,7 +404,6 @@ Span apply(const Step &step, bool backwards, Fl_Text_Editor *editor) {
       const char *added = end - c->added - 1;
       const char *removed = added - c->removed - 1;
       textbuf->replace(c->pos, c->pos + c->added, removed);
-      span.add(c->pos, c->added, c->removed);
       end = removed;
     }
   } else {
@@ -293,12 +411,76 @@ Span apply(const Step &step, bool backwards, Fl_Text_Editor *editor) {
       const char *removed = text;
       const char *added = removed + c.removed + 1;
       textbuf->replace(c.pos, c.pos + c.removed, added);
-      span.add(c.pos, c.removed, c.added);
       text = added + c.added + 1;
     }
   }
+}
+
+// Where an insert position at pos ends when step is applied change by change,
+// each change moving it as the toolkit moves a view's insert position through
+// a replacement: out of removed text to where it was, past it with the text.
+int moved_through(const Step &step, bool backwards, int pos) {
+  auto move = [&pos](int at, int removed, int added) {
+    if (pos > at) pos = pos < at + removed ? at : pos + added - removed;
+  };
+  if (backwards)
+    for (auto c = step.changes.rbegin(); c != step.changes.rend(); ++c)
+      move(c->pos, c->added, c->removed);
+  else
+    for (const Change &c : step.changes)
+      move(c.pos, c.removed, c.added);
+  return pos;
+}
+
+// Applies step backwards (undo) or forwards (redo) as asked from editor,
+// recording nothing, and returns the span it touched. The changes of a
+// Replace All, in text order, become one change of the text; the other views'
+// insert positions still end where its changes one by one would leave them.
+Span apply(const Step &step, bool backwards, Fl_Text_Editor *editor) {
+  applying = true;
+  long long shift;
+  Span span;
+  if (step.changes.size() > 1 && in_text_order(step, &shift)) {
+    std::vector<std::pair<Fl_Text_Editor *, int>> others;
+    for (EditorWindow *view : view_list)
+      if (view->text_editor != editor)
+        others.push_back({view->text_editor,
+                          moved_through(step, backwards, view->text_editor->insert_position())});
+    span = apply_at_once(step, backwards, shift);
+    for (const auto &[other, pos] : others)
+      other->insert_position(pos);
+  } else {
+    apply_one_by_one(step, backwards);
+    span = span_of(step, backwards);
+  }
   applying = false;
   return span;
+}
+
+// Whether the memory to apply step can be had; if not, says so.
+bool memory_for_step(const Step &step, bool backwards) {
+  ChangeSize change;
+  long long shift;
+  if (step.changes.size() > 1 && in_text_order(step, &shift)) {
+    // One change of the span from the first change to the end of the last.
+    const Change &first = step.changes.front(), &last = step.changes.back();
+    change.removed = last.pos + last.added - (backwards ? 0 : shift) - first.pos;
+    change.inserted = change.removed + (backwards ? -shift : shift);
+  } else {
+    for (const Change &c : step.changes) {
+      long long in = backwards ? c.removed : c.added;
+      change.inserted += in;
+      change.removed += backwards ? c.added : c.removed;
+      change.piece = std::max(change.piece, in);
+    }
+    if (step.changes.size() < 2) change.piece = 0;
+  }
+  if (memory_for_change(change)) return true;
+  if (backwards)
+    show_alert("Not enough memory to undo.");
+  else
+    show_alert("Not enough memory to redo.");
+  return false;
 }
 
 } // namespace
@@ -319,22 +501,32 @@ void undo_clear() {
   steps.clear();
   done = 0;
   held = 0;
+  saved = 0;
+  join.kind = Join::nothing;
+}
+
+void undo_mark_saved() {
+  saved = done;
   join.kind = Join::nothing;
 }
 
 int undo(Fl_Text_Editor *editor) {
   join.kind = Join::nothing;
   if (done == 0) return 0;
+  if (!memory_for_step(steps[done - 1], true)) return 1;
   done--;
   show_span(editor, apply(steps[done], true, editor));
+  follow_save_point();
   return 1;
 }
 
 int redo(Fl_Text_Editor *editor) {
   join.kind = Join::nothing;
   if (done == steps.size()) return 0;
+  if (!memory_for_step(steps[done], false)) return 1;
   done++;
   show_span(editor, apply(steps[done - 1], false, editor));
+  follow_save_point();
   return 1;
 }
 
@@ -346,6 +538,7 @@ UndoStep::UndoStep(Kind kind) : kind(kind), expected(-1) {
 }
 
 UndoStep::~UndoStep() {
+  pending_replacements = Replacements(); // its positions last no longer
   if (--scope.depth > 0) return;
   if (kind == new_history) undo_clear();
   join.kind = Join::nothing;
@@ -354,6 +547,10 @@ UndoStep::~UndoStep() {
 }
 
 void UndoStep::expect_insertion_at(int pos) { expected = pos; }
+
+void UndoStep::expect_replacements(const int *at, int count, int n, const char *with, int m) {
+  pending_replacements = {at, count, n, with, m};
+}
 
 int undo_steps() { return static_cast<int>(done); }
 

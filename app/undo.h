@@ -17,10 +17,19 @@
 // max(UNDO_MEMORY, the text's size) of memory and drops its oldest steps first;
 // the newest step is always kept whole, so that the last edit can be undone.
 //
-// The history knows nothing of files or titles; the commands say what a step
-// is, and Open and New start a new history (UndoStep::new_history). Undo and
-// redo of a step of many changes hold the views' layout and the style upkeep
-// until the step is applied.
+// The history keeps one place of its own, the save point: where the text is
+// the file's, as last loaded or saved. Open and New start a new history at it
+// (UndoStep::new_history), a good save puts it where the history stands
+// (undo_mark_saved), and it is lost once no undo or redo can reach it again
+// (its steps dropped, or a change recorded without its text). After an undo
+// or a redo the document's modified flag says whether the history stands
+// anywhere but there, and every view is retitled. It knows nothing else of
+// files or titles; the commands say what a step is. Undo and redo of a step of
+// many changes in text order (a Replace All, an Insert File) make one change
+// of the text; the other views' insert positions end where the changes one by
+// one would have left them. A Replace All whose occurrences lie so close
+// together that the whole span takes less memory is recorded as that one
+// change, and an insert position inside it then goes to its start.
 #pragma once
 
 #include <stddef.h>
@@ -34,16 +43,20 @@ constexpr size_t UNDO_MEMORY = 64u << 20; // the history's memory, when the text
 // now on. Call once, after textbuf is made.
 void undo_init();
 
-// Forgets every step.
+// Forgets every step; the text as it stands is the save point.
 void undo_clear();
 
+// The text as it stands is the file's: a save succeeded. The next change
+// begins a step of its own.
+void undo_mark_saved();
+
 // Undoes the newest step, or redoes the newest undone one, in the shared
-// document, as asked from editor. Afterwards the text the step put back is
-// selected with editor's insert position after it, or, when it put nothing
-// back, the insert position sits where the text it took out was; a step of
-// several places apart (a Replace All) selects nothing and leaves the insert
-// position at the first of them. Editor scrolls there. Returns 1, or 0 when there was nothing to
-// undo or redo.
+// document, as asked from editor. Afterwards nothing is selected and editor's
+// insert position is after the text the step put back, or, when it put
+// nothing back, where the text it took out was; after a step of several
+// places apart (a Replace All) it is at the first of them. Editor scrolls
+// there, and the modified flag follows the save point. Returns 1, or 0 when
+// there was nothing to undo or redo.
 int undo(Fl_Text_Editor *editor);
 int redo(Fl_Text_Editor *editor);
 
@@ -63,6 +76,13 @@ public:
   // command): unless this step already holds an insertion, the next change,
   // when it is an insertion at pos, joins this step.
   void expect_insertion_at(int pos);
+
+  // For a Replace All made as one change: the next change, when it replaces
+  // the text from at[0] to at[count - 1] + n, stands for count replacements of
+  // the n bytes at each of those positions (increasing, in the text before the
+  // change) by the m bytes of with, and is recorded as those replacements, not
+  // as one span. The positions and with must last until that change.
+  void expect_replacements(const int *at, int count, int n, const char *with, int m);
 
 private:
   Kind kind;

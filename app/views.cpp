@@ -6,8 +6,8 @@
 #include "app/menu.h"
 #include "styling/style_buffer.h"
 #include "text/byte_keys.h"
-#include "text/layout_hold.h"
-#include "text/long_lines.h"
+#include "text/line_ends.h"
+#include "text/view_editor.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
@@ -15,21 +15,26 @@
 #include <FL/Fl_Text_Editor.H>
 #include <stdlib.h>
 
+#include <algorithm>
+
 int num_windows;
+std::vector<EditorWindow *> view_list;
 
 EditorWindow *new_view() {
+  paste_check = paste_allowed;
   EditorWindow *view = new EditorWindow(660, 400, title);
   view->begin();
   Fl_Menu_Bar *menu = new Fl_Menu_Bar(0, 0, 660, 30);
   menu->copy(menuitems, view);
   ViewEditor *editor = new ViewEditor(0, 30, 660, 370);
   view->text_editor = editor;
-  editor->buffer(textbuf);
-  long_attach(editor);
+  // The fonts and styles first: the first layout measures them.
   view->text_editor->textfont(FL_COURIER);
   byte_keys_install(view->text_editor);
+  line_ends_install(view->text_editor);
   edit_keys_bind(view->text_editor);
   style_show(view->text_editor);
+  view_editor_attach(editor, textbuf);
   view->end();
   view->resizable(view->text_editor);
   view->callback(close_cb, view);
@@ -38,6 +43,7 @@ EditorWindow *new_view() {
   textbuf->add_modify_callback(changed_cb, view);
   textbuf->call_modify_callbacks();
   num_windows++;
+  view_list.push_back(view);
   return view;
 }
 
@@ -51,6 +57,7 @@ void view_close(EditorWindow *view) {
   // closes it: the toolkit deletes it once that dispatch has returned.
   Fl::delete_widget(view);
   num_windows--;
+  view_list.erase(std::remove(view_list.begin(), view_list.end(), view), view_list.end());
 }
 
 void close_cb(Fl_Widget *, void *data) {

@@ -6,10 +6,13 @@
 // check_save allows it. Only the two callbacks ask or end the process.
 #pragma once
 
+#include <vector>
+
 class EditorWindow;
 class Fl_Widget;
 
-extern int num_windows; // views created by new_view and not yet closed
+extern int num_windows;                       // views created by new_view and not yet closed
+extern std::vector<EditorWindow *> view_list; // those views, oldest first; kept by the two below
 
 // Creates a view on the shared document, registers its modify callbacks and
 // counts it; returns it, not yet shown.

@@ -5,7 +5,8 @@
 // (the whole line one style run). Then one keystroke in a shown, styled view:
 // in the middle and at the end of a line of 5 MiB, in the middle of one of
 // 1 MiB, and in the middle of a 5 MiB file of short lines. A click of the
-// mouse in the middle of the 5 MiB line, and of the 5 MiB of short lines.
+// mouse in the middle of the 5 MiB line, and of the 5 MiB of short lines. A
+// New View beside a shown one, on the 10 MB line and on 10 MB of short lines.
 #include "app/document.h"
 #include "app/editor_window.h"
 #include "bench/support.h"
@@ -103,6 +104,22 @@ void BM_Click(benchmark::State &state, const char *kind, size_t bytes) {
   close_view(view);
 }
 
+// A New View opened beside a shown view of the text, until it is drawn;
+// closing it again is not counted.
+void BM_NewView(benchmark::State &state, const char *kind, size_t bytes) {
+  set_document(read_whole_file(bench_file(kind, bytes)));
+  EditorWindow *view = show_view();
+  for (auto _ : state) {
+    auto begin = std::chrono::steady_clock::now();
+    EditorWindow *added = show_view();
+    auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+    close_view(added);
+  }
+  set_document("");
+  close_view(view);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -151,6 +168,13 @@ int main(int argc, char **argv) {
           ->Iterations(10)
           ->Unit(benchmark::kMicrosecond)
           ->UseRealTime();
+  for (const char *kind : {"c", "line"})
+    benchmark::RegisterBenchmark(strcmp(kind, "line") == 0 ? "NewViewLongLine/10mb"
+                                                           : "NewViewLines/10mb",
+                                 BM_NewView, kind, 10 * MEGABYTE)
+        ->Iterations(5)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   unlink(quote.c_str());

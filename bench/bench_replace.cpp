@@ -1,10 +1,12 @@
 // Replace All on generated files a user could have, beside sed making the same
 // replacement of the same file in the same run (caseless, in the C locale):
-//   every_column: 10 MiB of C with 100,000 occurrences over words wherever
-//     they stand in their lines, so some end past a view's right edge;
-//   long_line: one line of 1 MB of C with 58,000 occurrences;
+//   every_column: 10 MiB of tab-indented C with 100,000 occurrences over words
+//     wherever they stand in their lines, so some end past a view's right edge;
+//   long_line: one line of 1 MB of C with tabs among 58,000 occurrences;
 //   line_breaks: the file of every_column, each occurrence replaced by two
-//     lines, so that the number of lines grows with every replacement.
+//     lines, so that the number of lines grows with every replacement;
+//   shorter: the file of every_column, each occurrence replaced by a shorter
+//     word, so that the text shrinks.
 // With one and with two shown views. Each iteration starts from the same
 // text; the time is the command itself and the drawing of its result.
 #include "app/dialogs.h"
@@ -34,6 +36,7 @@ namespace {
 const char KEY[] = "probe"; // absent from the generated text, in any case
 const char REPLACEMENT[] = "measure";
 const char BROKEN_REPLACEMENT[] = "mea\nsure"; // sed's script writes it "mea\\nsure"
+const char SHORTER_REPLACEMENT[] = "pb";
 
 // One input file and what sed makes of it.
 struct Input {
@@ -49,6 +52,16 @@ Input inputs[] = {
     {"every_column", "c", 10 * MEBIBYTE, 100000, REPLACEMENT, REPLACEMENT, {}, {}, {}, {}},
     {"long_line", "line", MEGABYTE, 58000, REPLACEMENT, REPLACEMENT, {}, {}, {}, {}},
     {"line_breaks", "c", 10 * MEBIBYTE, 100000, BROKEN_REPLACEMENT, "mea\\nsure", {}, {}, {}, {}},
+    {"shorter",
+     "c",
+     10 * MEBIBYTE,
+     100000,
+     SHORTER_REPLACEMENT,
+     SHORTER_REPLACEMENT,
+     {},
+     {},
+     {},
+     {}},
 };
 
 int messages; // "Replaced ..." messages seen

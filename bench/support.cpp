@@ -59,16 +59,27 @@ struct Writer {
   Random random;
   std::string out;
   int serial = 0;
+  bool tabs = true; // the module being written indents with tabs, as most C does
 
+  // Appends one line; in a module that indents with tabs, each two spaces of
+  // the format's indentation become a tab.
   void line(const char *format, ...) __attribute__((format(printf, 2, 3))) {
     char piece[512];
     va_list args;
     va_start(args, format);
     int n = vsnprintf(piece, sizeof piece, format, args);
     va_end(args);
-    out.append(piece, n);
+    int indent = 0;
+    while (tabs && indent + 1 < n && piece[indent] == ' ' && piece[indent + 1] == ' ')
+      indent += 2;
+    out.append(indent / 2, '\t');
+    out.append(piece + indent, n - indent);
     out += '\n';
   }
+
+  // The space before a comment that ends a line: a tab or two where tabs
+  // indent, two spaces otherwise.
+  const char *gap() { return !tabs ? "  " : random.below(3) ? "\t" : "\t\t"; }
 
   void blank() { out += '\n'; }
 
@@ -78,7 +89,7 @@ struct Writer {
     const char *b = random.pick(NOUNS);
     switch (random.below(11)) {
     case 0:
-      line("  %s %s_%d = %d;  // %s", random.pick(TYPES), a, serial, random.below(1000),
+      line("  %s %s_%d = %d;%s// %s", random.pick(TYPES), a, serial, random.below(1000), gap(),
            random.pick(REMARKS));
       break;
     case 1:
@@ -143,6 +154,7 @@ struct Writer {
   // A module: its comment, directives, a struct and a few functions.
   void module() {
     serial++;
+    tabs = random.below(8) != 0; // one module in eight from a hand that indents with spaces
     blank();
     line("/*");
     line(" * Module %d: %s the %s table.", serial, random.pick(VERBS), random.pick(NOUNS));
@@ -156,7 +168,7 @@ struct Writer {
     blank();
     line("typedef struct %s_%d {", random.pick(NOUNS), serial);
     for (int n = 2 + random.below(4); n > 0; n--)
-      line("  %s %s;", random.pick(TYPES), random.pick(NOUNS));
+      line("  %s %s;%s/* %s */", random.pick(TYPES), random.pick(NOUNS), gap(), random.pick(NOUNS));
     line("} %s_%d_t;", random.pick(NOUNS), serial);
     for (int n = 2 + random.below(4); n > 0; n--)
       function();
@@ -210,9 +222,62 @@ std::string generate_long_line(size_t bytes) {
   out.reserve(bytes + 256);
   while (out.size() < bytes) {
     char piece[128];
-    snprintf(piece, sizeof piece, "%s = %s_%s(\"x\\ty\", %d); /* %s */ ", writer.random.pick(NOUNS),
-             writer.random.pick(VERBS), writer.random.pick(NOUNS), writer.random.below(100),
+    // A tab between a statement and its comment in one piece of four.
+    snprintf(piece, sizeof piece, "%s = %s_%s(\"x\\ty\", %d);%c/* %s */ ",
+             writer.random.pick(NOUNS), writer.random.pick(VERBS), writer.random.pick(NOUNS),
+             writer.random.below(100), writer.random.below(4) ? ' ' : '\t',
              writer.random.pick(NOUNS));
+    out += piece;
+  }
+  out.resize(bytes - 1);
+  out += '\n';
+  return out;
+}
+
+// text cut at its last line end within bytes and padded with one line comment
+// (or blank lines) to exactly bytes bytes.
+std::string fit_to_size(std::string text, size_t bytes) {
+  size_t cut = text.rfind('\n', bytes - 1);
+  size_t room = bytes - (cut + 1);
+  text.resize(cut + 1);
+  if (room >= 4) {
+    text += "//";
+    text.append(room - 3, '-');
+    text += '\n';
+  } else {
+    text.append(room, '\n');
+  }
+  return text;
+}
+
+std::string generate_tab_indented(size_t bytes) {
+  // The generated code indents by two spaces a level; twice the size leaves
+  // more than enough after the indents shrink.
+  const std::string spaced = generate_c_source(bytes + bytes / 2);
+  std::string out;
+  out.reserve(spaced.size());
+  bool line_start = true;
+  for (size_t i = 0; i < spaced.size(); i++) {
+    if (line_start && spaced[i] == ' ' && i + 1 < spaced.size() && spaced[i + 1] == ' ') {
+      out += '\t';
+      i++;
+      continue;
+    }
+    line_start = spaced[i] == '\n';
+    out += spaced[i];
+  }
+  return fit_to_size(std::move(out), bytes);
+}
+
+std::string generate_tabbed_line(size_t bytes) {
+  Writer writer;
+  std::string &out = writer.out;
+  out.reserve(bytes + 256);
+  while (out.size() < bytes) {
+    char piece[128];
+    snprintf(piece, sizeof piece, "\t%s = %s_%s(\"x\\ty\", %d);\t/* %s */",
+             writer.random.pick(NOUNS), writer.random.pick(VERBS), writer.random.pick(NOUNS),
+             writer.random.below(100), writer.random.pick(NOUNS));
     out += piece;
   }
   out.resize(bytes - 1);
@@ -222,11 +287,13 @@ std::string generate_long_line(size_t bytes) {
 
 std::string bench_file(const char *kind, size_t bytes) {
   char name[128];
-  snprintf(name, sizeof name, "%s/%s-%zu.c", CACHE_DIR, kind, bytes);
+  snprintf(name, sizeof name, "%s/%s-%zu-tabs.c", CACHE_DIR, kind, bytes);
   struct stat st;
   if (stat(name, &st) == 0 && static_cast<size_t>(st.st_size) == bytes) return name;
-  write_cache_file(name, strcmp(kind, "line") == 0 ? generate_long_line(bytes)
-                                                   : generate_c_source(bytes));
+  write_cache_file(name, strcmp(kind, "line") == 0      ? generate_long_line(bytes)
+                         : strcmp(kind, "tabc") == 0    ? generate_tab_indented(bytes)
+                         : strcmp(kind, "tabline") == 0 ? generate_tabbed_line(bytes)
+                                                        : generate_c_source(bytes));
   return name;
 }
 

@@ -18,16 +18,29 @@ constexpr size_t MEGABYTE = 1000 * 1000;
 constexpr size_t MEBIBYTE = 1024 * 1024;
 
 // Realistic C source of exactly bytes bytes: functions, comments of both kinds,
-// strings with escapes, directives, braces, type words and keywords. The first
-// line is a block comment that fills the width of a view.
+// strings with escapes, directives, braces, type words and keywords. It is
+// indented with tabs, as most C is, but for one module in eight indented with
+// spaces, and comments after code stand a tab or two away. The first line is a
+// block comment that fills the width of a view.
 std::string generate_c_source(size_t bytes);
 
-// One line of C code of exactly bytes bytes (many tokens, no newline inside),
-// followed by a newline.
+// One line of C code of exactly bytes bytes (many tokens, no newline inside,
+// a tab before one comment in four), followed by a newline.
 std::string generate_long_line(size_t bytes);
 
+// generate_c_source indented by tabs, one a level, of exactly bytes bytes.
+std::string generate_tab_indented(size_t bytes);
+
+// generate_long_line with tabs between its statements and comments.
+std::string generate_tabbed_line(size_t bytes);
+
+// text cut at its last line end within bytes and padded with one line comment
+// to exactly bytes bytes.
+std::string fit_to_size(std::string text, size_t bytes);
+
 // The path of a cached generated file: "c" for generate_c_source, "line" for
-// generate_long_line. Written on first use, reused after.
+// generate_long_line, "tabc" for generate_tab_indented, "tabline" for
+// generate_tabbed_line. Written on first use, reused after.
 std::string bench_file(const char *kind, size_t bytes);
 
 // text with count copies of key written over words at least as long as key,

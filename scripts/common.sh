@@ -32,6 +32,11 @@ DEBIAN_PACKAGES=(
   'libx11-dev           run'        # Xlib, which the editor and the tests' helpers link directly
   'fonts-dejavu-core    run'        # a font for the toolkit's Courier and Helvetica: a bare system has none
   'libgtest-dev         test'
+  'fontconfig           test'       # fc-match: the tests check which family each font set-up gives
+  'fonts-liberation2    test'       # the common monospaced families a desktop brings: the tests
+  'fonts-urw-base35     test'       # that draw run under each as the toolkit's Courier
+  'fonts-noto-mono      test'
+  'clang                test fuzz'  # a second compiler for the suite; libFuzzer comes with clang
   'libbenchmark-dev     test bench' # the tests' build also compiles the benchmarks
   'xvfb                 test fuzz bench'
   'xdotool              test'       # the end-to-end scenarios drive the editor with it
@@ -43,9 +48,13 @@ DEBIAN_PACKAGES=(
   'desktop-file-utils   test'       # desktop-file-validate checks the desktop entry
   'groff-base           test'       # the manual page is rendered with warnings on
   'man-db               test'
-  'clang                fuzz'       # libFuzzer comes with clang
   'libclang-rt-14-dev   fuzz'       # clang's fuzzer and sanitizer runtimes
+  'libxtst-dev          test bench' # XTEST: the end-to-end benchmarks' measuring program sends keys with it
   'python3              bench'      # writes docs/performance.md
+  'gnuplot-nox          bench'      # the plot of docs/performance.md
+  'vim                  bench'      # peers of the end-to-end benchmarks: vim (also vim -es beside sed),
+  'geany                bench'      # geany and mousepad, run as black boxes
+  'mousepad             bench'
 )
 
 # Prints the packages that the named jobs need, "run" always among them.

@@ -5,12 +5,15 @@
 #include "text/buffer_access.h"
 #include "text/line_search.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
+#include <FL/Fl_Window.H>
 #include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 Fl_Text_Buffer *stylebuf;
@@ -54,6 +57,7 @@ constexpr int RESUME_REACH = 4096;     // bytes looked back for where a parse ma
 // grew past SCRATCH_KEPT for one huge change is given back after it.
 std::vector<char> text_copy, letters, old_letters, placeholders;
 constexpr size_t SCRATCH_KEPT = 4 << 20;
+constexpr int PLACEHOLDER_RUN = 64 << 10; // the 'A's one insertion of placeholders puts in
 
 // Frees the scratch buffers that one huge change left large.
 void trim_scratch() {
@@ -83,32 +87,54 @@ int after_line(int pos) {
   return end < styled->length() ? end + 1 : end;
 }
 
-// Mirrors a change into stylebuf: inserted bytes become 'A', deleted ones go.
-void mirror(int pos, int inserted, int deleted) {
-  if (inserted == 0) {
-    stylebuf->remove(pos, pos + deleted);
-    return;
+// Writes 'A' over the letters from from to to, in place.
+void fill_placeholders(int from, int to) {
+  WritablePieces style = buffer_writable_pieces(stylebuf);
+  if (from < style.first_length)
+    memset(style.first + from, 'A', std::min(to, style.first_length) - from);
+  if (to > style.first_length) {
+    int start = std::max(from, style.first_length);
+    memset(style.second + start - style.first_length, 'A', to - start);
   }
+}
+
+// Inserts count 'A's into stylebuf at pos.
+void insert_placeholders(int pos, int count) {
   // Grow stylebuf to the text's capacity when it grows at all, so that a file
   // read in pieces (for which the loader reserves room on the text) copies the
   // letters once rather than once per piece.
-  int room = buffer_capacity(stylebuf) - stylebuf->length() + deleted;
-  int previous = 0;
-  bool grows = inserted > room;
-  if (grows) {
-    int growth = buffer_capacity(styled) - (stylebuf->length() - deleted + inserted);
-    previous = buffer_reserve_growth(stylebuf, growth);
+  // The letters go in run by run, from one short run of 'A's, so that a large
+  // insertion (a paste) neither builds nor reads a string as long as itself.
+  // Whichever run grows stylebuf leaves room for the runs after it.
+  const bool grows = count > buffer_capacity(stylebuf) - stylebuf->length();
+  const int previous = buffer_reserve_growth(stylebuf, 0);
+  static char run[PLACEHOLDER_RUN + 1];
+  if (!run[0]) memset(run, 'A', PLACEHOLDER_RUN);
+  for (int done = 0; done < count;) {
+    const int n = std::min(PLACEHOLDER_RUN, count - done);
+    if (grows)
+      buffer_restore_growth(stylebuf,
+                            std::max(previous, buffer_capacity(styled) - (stylebuf->length() + n)));
+    run[n] = '\0';
+    stylebuf->insert(pos + done, run);
+    if (n < PLACEHOLDER_RUN) run[n] = 'A';
+    done += n;
   }
-  // One run of 'A's serves every insertion; a NUL cuts it to this one's length.
-  if (placeholders.size() < static_cast<size_t>(inserted) + 1)
-    placeholders.assign(inserted + 1, 'A');
-  placeholders[inserted] = '\0';
-  stylebuf->replace(pos, pos + deleted, placeholders.data());
-  placeholders[inserted] = 'A';
   if (grows) {
     buffer_restore_growth(stylebuf, previous);
     buffer_map_gap(stylebuf);
   }
+}
+
+// Mirrors a change into stylebuf: inserted bytes become 'A', deleted ones go.
+// Where the change put bytes in place of others, the letters are written over
+// in place, so that a replacement of a long span (Replace All) neither copies
+// its old letters nor moves them.
+void mirror(int pos, int inserted, int deleted) {
+  const int kept = std::min(inserted, deleted);
+  if (kept > 0) fill_placeholders(pos, pos + kept);
+  if (deleted > kept) stylebuf->remove(pos + kept, pos + deleted);
+  if (inserted > kept) insert_placeholders(pos + kept, inserted - kept);
 }
 
 // Takes a change made while held into the span noted: the span moves as the
@@ -243,9 +269,134 @@ int restyle(int pos, int inserted, int *start) {
   }
 }
 
+// The parse of a whole text read in, past its first lines, waits until the
+// first lines are drawn: [pending_from, end of text) holds placeholder letters
+// meanwhile, and nothing of it shows. The wait ends, the rest parsed at once,
+// before any change to the text, any new hold, and any input event (a key, a
+// click or the wheel could bring the rest into view), or once every view
+// shown has drawn.
+bool pending;
+int pending_from;                    // the start of a line
+constexpr int DEFER_MIN = 8 << 20;   // smaller texts are parsed whole at once
+constexpr int DEFER_LINES = 4096;    // lines parsed first: more than any screen holds
+constexpr double DEFER_POLL = 0.002; // seconds between looks at the views
+constexpr int DEFER_POLLS = 250;     // looks at most before the rest is parsed anyway
+int polls_left;
+Fl_Event_Dispatch previous_dispatch;
+
+// The position after the first count lines of the text, or its end.
+int after_lines(int count) {
+  BufferPieces text = buffer_pieces(styled);
+  int pos = 0;
+  for (int n = 0; n < count && pos < styled->length(); n++) {
+    const char *from, *end;
+    int base;
+    if (pos < text.first_length) {
+      from = text.first + pos, end = text.first + text.first_length, base = 0;
+    } else {
+      from = text.second + (pos - text.first_length), end = text.second + text.second_length;
+      base = text.first_length;
+    }
+    const char *newline = static_cast<const char *>(memchr(from, '\n', end - from));
+    if (!newline) {
+      if (base == 0 && text.second_length > 0) {
+        pos = text.first_length;
+        n--; // the line goes on past the gap
+        continue;
+      }
+      return styled->length();
+    }
+    const char *start = base == 0 ? text.first : text.second;
+    pos = base + static_cast<int>(newline - start) + 1;
+  }
+  return pos;
+}
+
+void pending_cb(void *);
+
+// Parses what waits, on all cores, and has every editor redraw it.
+void finish_pending() {
+  if (!pending) return;
+  pending = false;
+  Fl::remove_timeout(pending_cb);
+  const int length = styled->length();
+  const int from = pending_from;
+  if (from >= length) return;
+  const char carried = from == 0 ? 'A' : handed_on(stylebuf->byte_at(from - 1));
+  BufferPieces text = buffer_pieces(styled);
+  WritablePieces style = buffer_writable_pieces(stylebuf);
+  parse_in_chunks({text.first, text.second, text.first_length},
+                  {style.first, style.second, style.first_length}, from, length, carried,
+                  parse_chunks(length - from));
+  style_parsed_bytes += length - from;
+  for (Fl_Text_Editor *editor : watchers)
+    editor->redisplay_range(from, length);
+}
+
+// Whether some editor's window is shown and waits to be drawn.
+bool views_undrawn() {
+  for (Fl_Text_Editor *editor : watchers) {
+    Fl_Window *window = editor->window();
+    if (window && window->visible() && (!window->shown() || editor->damage())) return true;
+  }
+  return false;
+}
+
+void pending_cb(void *) {
+  if (pending && views_undrawn() && --polls_left > 0) {
+    Fl::repeat_timeout(DEFER_POLL, pending_cb);
+    return;
+  }
+  finish_pending();
+}
+
+// Input that may scroll or change the text first finishes the parse.
+int pending_dispatch(int event, Fl_Window *window) {
+  static const int input[] = {FL_PUSH,     FL_RELEASE,   FL_DRAG,       FL_MOUSEWHEEL,
+                              FL_KEYDOWN,  FL_KEYUP,     FL_SHORTCUT,   FL_PASTE,
+                              FL_DND_DRAG, FL_DND_ENTER, FL_DND_RELEASE};
+  if (pending && std::find(std::begin(input), std::end(input), event) != std::end(input))
+    finish_pending();
+  return previous_dispatch ? previous_dispatch(event, window) : Fl::handle_(event, window);
+}
+
+// After a whole text was read in: parses its first lines now and leaves the
+// rest for finish_pending; returns the end of what it parsed, or -1 when the
+// text is parsed whole now instead.
+int defer_parse() {
+  const int length = styled->length();
+  if (length < DEFER_MIN) return -1;
+  const int first = after_lines(DEFER_LINES);
+  if (first > length / 2) return -1;
+  // Every view shows its cursor after a read: it must lie among the first
+  // lines, with a screen of them after it.
+  for (Fl_Text_Editor *editor : watchers)
+    if (editor->insert_position() > after_lines(DEFER_LINES / 4)) return -1;
+  BufferPieces text = buffer_pieces(styled);
+  WritablePieces style = buffer_writable_pieces(stylebuf);
+  parse_in_chunks({text.first, text.second, text.first_length},
+                  {style.first, style.second, style.first_length}, 0, first, 'A', 1);
+  style_parsed_bytes += first;
+  static bool dispatching;
+  if (!dispatching) {
+    dispatching = true;
+    previous_dispatch = Fl::event_dispatch();
+    Fl::event_dispatch(pending_dispatch);
+  }
+  pending = true;
+  pending_from = first;
+  polls_left = DEFER_POLLS;
+  Fl::add_timeout(0, pending_cb);
+  return first;
+}
+
 } // namespace
 
+void style_finish() { finish_pending(); }
+
 void style_init(Fl_Text_Buffer *text) {
+  pending = false;
+  Fl::remove_timeout(pending_cb);
   styled = text;
   int n = styled->length();
   if (!stylebuf) stylebuf = new Fl_Text_Buffer(n);
@@ -276,6 +427,17 @@ void style_update(int pos, int inserted, int deleted, int, const char *, void *e
       style_init(styled);
       parsed_start = 0;
       parsed_end = styled->length();
+    } else if (pending) {
+      // The rest waits: parse it now, from this change's line on if that
+      // comes first, so that the change is parsed with it.
+      mirror(pos, inserted, deleted);
+      stylebuf->select(pos, std::max(0, pos + inserted - deleted));
+      int from = pos + deleted <= pending_from ? pending_from + inserted - deleted : pending_from;
+      pending_from = std::min(from, line_start_at(styled, pos));
+      parsed_start = pending_from;
+      parsed_end = styled->length();
+      finish_pending();
+      return;
     } else {
       mirror(pos, inserted, deleted);
       // The toolkit orders the ends; a deletion at the very start must not
@@ -295,7 +457,10 @@ void style_update(int pos, int inserted, int deleted, int, const char *, void *e
     static_cast<Fl_Text_Editor *>(editor)->redisplay_range(parsed_start, parsed_end);
 }
 
-void style_hold() { holds++; }
+void style_hold() {
+  finish_pending();
+  holds++;
+}
 
 void style_release() {
   if (holds == 0 || --holds > 0 || !held_changes) return;
@@ -304,6 +469,7 @@ void style_release() {
   // A change made while no editor watched left the letters out of step.
   if (stylebuf->length() != styled->length()) {
     style_init(styled);
+  } else if (held_start == 0 && held_end == end && (end = defer_parse()) >= 0) {
   } else {
     end = restyle(held_start, held_end - held_start, &start);
     trim_scratch();

@@ -42,6 +42,13 @@ void style_update(int pos, int inserted, int deleted, int restyled, const char *
 void style_hold();
 void style_release();
 
+// A text read in whole that is large has only its first lines parsed when
+// the last hold is released; the rest waits until the views have drawn them,
+// and is parsed, at once, before any further change, hold or input event, so
+// that no letter of it is ever drawn or read by a change unparsed. Parses
+// what waits now, if anything does (for tests, and for readers of stylebuf).
+void style_finish();
+
 // A hold for the length of a scope:   StyleHold hold;
 struct StyleHold {
   StyleHold();

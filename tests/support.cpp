@@ -14,6 +14,7 @@
 #include <FL/Fl_Text_Editor.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <string.h>
 #include <ctype.h>
 #include <fstream>
 #include <ftw.h>
@@ -236,4 +237,14 @@ void EditorTest::TearDown() {
   EXPECT_TRUE(script.inputs.empty()) << "unused answers to input dialogs";
   EXPECT_TRUE(script.files.empty()) << "unused answers to the file chooser";
   dialog_hooks = DialogHooks();
+}
+
+void press(EditorWindow *view, int keysym, const char *text, int state) {
+  Fl::focus(view->text_editor);
+  Fl::e_keysym = keysym;
+  Fl::e_state = state;
+  Fl::e_text = const_cast<char *>(text);
+  Fl::e_length = static_cast<int>(strlen(text));
+  Fl::handle(FL_KEYBOARD, view);
+  Fl::e_state = 0;
 }

@@ -55,6 +55,10 @@ EditorWindow *open_view();
 // Closes a view the way Close View does, without ending the process, and
 // deletes it at once.
 void close_view(EditorWindow *view);
+
+// Sends one key to the view's editor as the toolkit delivers it from the X
+// server: keysym, its text and the modifier state. The view gets the focus.
+void press(EditorWindow *view, int keysym, const char *text = "", int state = 0);
 // Every view opened by open_view and not yet closed.
 std::vector<EditorWindow *> &open_views();
 

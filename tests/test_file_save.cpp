@@ -10,6 +10,7 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <string.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -149,6 +150,7 @@ TEST_P(SaveStepTest, AFailedStepLeavesTheFileAndTheDocument) {
   ASSERT_EQ(seen, c.nth) << "the save never reached the step";
   expect_document_kept(path);
   ASSERT_EQ(script.alerts.size(), 1u);
+  std::string kept;
   if (!c.damaged) {
     EXPECT_EQ(script.alerts[0], write_error(path, strerror(EIO)));
     EXPECT_TRUE(read_file(path) == old_text) << "the original changed";
@@ -156,7 +158,6 @@ TEST_P(SaveStepTest, AFailedStepLeavesTheFileAndTheDocument) {
   } else {
     std::vector<std::string> now = entries(folder);
     ASSERT_EQ(now.size(), names.size() + 1) << "the whole new text was not kept";
-    std::string kept;
     for (const std::string &name : now)
       if (std::find(names.begin(), names.end(), name) == names.end()) kept = folder + "/" + name;
     EXPECT_EQ(script.alerts[0], write_error(path, std::string(strerror(EIO)) +
@@ -176,6 +177,18 @@ TEST_P(SaveStepTest, AFailedStepLeavesTheFileAndTheDocument) {
     EXPECT_TRUE(read_file(other) == new_text);
     EXPECT_EQ(stat_of(path).st_ino, inode);
   }
+
+  // Opened again, the file names the copy a damaged save kept beside it.
+  script.alerts.clear();
+  load_file(path.c_str(), -1);
+  EXPECT_TRUE(document_text() == new_text);
+  if (c.damaged)
+    EXPECT_EQ(script.alerts, std::vector<std::string>{"A save of '" + path +
+                                                      "' did not finish.\nThe text it was "
+                                                      "writing may be in '" +
+                                                      kept + "'."});
+  else
+    EXPECT_EQ(script.alerts, std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, SaveStepTest, ::testing::ValuesIn(step_cases),
@@ -281,6 +294,53 @@ INSTANTIATE_TEST_SUITE_P(Links, SaveLinkTest, ::testing::ValuesIn(link_cases),
                          [](const ::testing::TestParamInfo<LinkCase> &info) {
                            return std::string(info.param.description);
                          });
+
+// Which files beside a file opened count as a copy left by a save of it cut
+// short: only a regular file named as a save of that very name names them,
+// the newest of several; the file is found through a link to it too.
+TEST_F(FileSaveTest, OpeningNamesTheCopyALeftSaveLeftBesideTheFile) {
+  const std::string path = folder + "/prog.c";
+  put(path, old_text);
+  struct Beside {
+    const char *description;
+    std::vector<std::string> names; // made beside prog.c, oldest first
+    std::string named;              // the one the alert names; empty: no alert
+  };
+  const Beside cases[] = {
+      {"none", {}, ""},
+      {"one", {".prog.c.ced-Ab12Cd"}, ".prog.c.ced-Ab12Cd"},
+      {"the newest of two", {".prog.c.ced-old111", ".prog.c.ced-new222"}, ".prog.c.ced-new222"},
+      {"another file's", {".prog.h.ced-Ab12Cd", ".other.c.ced-Ab12Cd"}, ""},
+      {"names that only look alike",
+       {".prog.c.ced-Ab12C", ".prog.c.ced-Ab12Cde", "prog.c.ced-Ab12Cd"},
+       ""},
+  };
+  for (const Beside &c : cases) {
+    SCOPED_TRACE(c.description);
+    for (const std::string &name : entries(folder))
+      if (name != "prog.c") unlink((folder + "/" + name).c_str());
+    struct timespec when = {1000000000, 0};
+    for (const std::string &name : c.names) {
+      put(folder + "/" + name, new_text);
+      struct timespec times[2] = {when, when};
+      utimensat(AT_FDCWD, (folder + "/" + name).c_str(), times, 0);
+      when.tv_sec += 10;
+    }
+    for (const std::string &opened : {path, folder + "/link.c"}) {
+      if (opened != path) symlink("prog.c", opened.c_str());
+      script.alerts.clear();
+      load_file(opened.c_str(), -1);
+      EXPECT_EQ(filename, opened);
+      if (c.named.empty())
+        EXPECT_EQ(script.alerts, std::vector<std::string>{});
+      else
+        EXPECT_EQ(script.alerts, std::vector<std::string>{"A save of '" + opened +
+                                                          "' did not finish.\nThe text it was "
+                                                          "writing may be in '" +
+                                                          folder + "/" + c.named + "'."});
+    }
+  }
+}
 
 TEST_F(FileSaveTest, ANewFileGetsTheModeTheUmaskAllows) {
   mode_t mask = umask(022);

@@ -127,6 +127,40 @@ TEST(LineColumnsTest, EveryOffsetAndColumnMatchesTheWalk) {
   }
 }
 
+// Every length from none to a few hundred bytes, in the kinds of byte that
+// count differently (plain, multibyte, stray continuation and high bytes, a
+// tab at each place): lengths that fill whole blocks of the fast count, and
+// those that leave a tail, are all counted as the walk counts them.
+TEST(LineColumnsTest, EveryLengthCountsItsCharacters) {
+  const struct {
+    const char *description;
+    std::string piece;
+  } kinds[] = {
+      {"ASCII", "a"},
+      {"two-byte characters", "\xc3\xa9"},
+      {"three-byte characters and ASCII", "\xe2\x82\xacx"},
+      {"stray bytes", "\xff\xfe bad \xc3\x28 \xe2\x82 end"},
+      {"continuation bytes alone", "\x80\xbf"},
+  };
+  for (const auto &kind : kinds)
+    for (int length = 0; length <= 300; length++) {
+      std::string text = repeat(kind.piece, length).substr(0, length);
+      for (int tab_at : {-1, 0, length / 2, length - 1}) {
+        std::string line = text;
+        if (tab_at >= 0 && tab_at < length) line[tab_at] = '\t';
+        SCOPED_TRACE(std::string(kind.description) + ", " + std::to_string(length) +
+                     " bytes, tab at " + std::to_string(tab_at));
+        Fl_Text_Buffer buffer;
+        buffer.text((line + "\nnext").c_str());
+        ModelLine model = model_line(line, 0, 8);
+        ASSERT_EQ(line_length(&buffer, 0), length);
+        ASSERT_EQ(line_width(&buffer, 0), model.columns.back());
+        ASSERT_EQ(line_column(&buffer, 0, length), model.columns.back());
+        ASSERT_EQ(line_column(&buffer, 0, length / 3), model.columns[length / 3]);
+      }
+    }
+}
+
 // Random text of about bytes: words and multibyte characters, a tab one
 // piece in tab_every, and no '\n' unless lines.
 std::string random_text(std::mt19937 &random, int bytes, int tab_every, bool lines = false) {

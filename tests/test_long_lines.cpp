@@ -5,18 +5,27 @@
 #include "tests/support.h"
 
 #include "app/document.h"
+#include "app/edit_commands.h"
 #include "app/editor_window.h"
-#include "text/layout_hold.h"
+#include "app/replace.h"
+#include "app/undo.h"
 #include "text/long_lines.h"
+#include "text/view_editor.h"
 #include "text/text_drawing.h"
 #include "text/toolkit_members.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Input.H>
 #include <FL/Fl_Scrollbar.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
 #include <sstream>
 #include <string.h>
 #include <string>
@@ -188,6 +197,9 @@ template <typename F> void in_each_view(EditorWindow *ours, EditorWindow *toolki
     act(view->text_editor);
     left[view == toolkit] = selection_text();
   }
+  // The first view heard the selection put back after it acted: the toolkit
+  // lays a view out again on every notification, and may scroll it then.
+  textbuf->call_modify_callbacks();
   EXPECT_EQ(left[0], left[1]) << "the selection left";
 }
 
@@ -315,5 +327,264 @@ TEST_F(LongLines, RandomStepsEndAsTheToolkitLeavesThem) {
   ours->hide();
   toolkit->hide();
 }
+
+// The toolkit's complaints: it reports a view whose layout lost track of its
+// text (a line start of -1 where the text goes on) through Fl::error.
+std::vector<std::string> complaints;
+void record_complaint(const char *format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  complaints.push_back(text);
+}
+
+// A view and its twin, laid out by the toolkit alone, at the same place and size.
+struct Twins {
+  EditorWindow *ours, *toolkit;
+};
+
+Twins open_twins(int w, int h) {
+  Twins twins{open_view(), nullptr};
+  editors_toolkit_only = true;
+  twins.toolkit = open_view();
+  editors_toolkit_only = false;
+  for (EditorWindow *view : {twins.ours, twins.toolkit}) {
+    view->resize(0, 0, w, h);
+    view->show();
+  }
+  return twins;
+}
+
+// What the users' commands meet: code indented with tabs, lines of thousands
+// of bytes with tabs among them, UTF-8, empty lines, and no line break at the end.
+std::string mixed_document(unsigned seed) {
+  std::string text;
+  for (int i = 0; i < 40; i++)
+    text += "\tif (key" + std::to_string(i) + ") {\n\t\tcount += 1; /* key */\n\t}\n";
+  text += long_line(6000 + seed % 3000, static_cast<int>(seed)) + "\n\n";
+  text += "\t\"\xC3\xA9t\xC3\xA9 key\";\n";
+  text += long_line(5000, static_cast<int>(seed) + 1) + " key\n";
+  for (int i = 0; i < 30; i++)
+    text += "short_" + std::to_string(i) + ";\n";
+  return text + long_line(4500, static_cast<int>(seed) + 2);
+}
+
+struct RandomCase {
+  const char *what;
+  unsigned seed;
+  int steps;
+};
+
+// A random run of what users do, in one to three views, each beside its twin;
+// after every step (and the toolkit's handling of what it queued) each view
+// holds its twin's layout and the toolkit never complained; every few steps,
+// the same pixels.
+class RandomUse : public EditorTest, public ::testing::WithParamInterface<RandomCase> {};
+
+TEST_P(RandomUse, ViewsEndEveryStepAsTheirTwinsAndTheToolkitNeverComplains) {
+  const RandomCase &c = GetParam();
+  text_drawing_install();
+  unsigned seed = c.seed;
+  auto next = [&](int n) {
+    seed = seed * 1103515245 + 12345;
+    return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+  };
+  set_document(mixed_document(c.seed));
+  const std::string inserted_path = write_temp_file(
+      "inserted.c", "\tint inserted;\n" + long_line(4200, 9) + "\n\tinserted = 1;\n");
+  struct Listening {
+    void (*error)(const char *, ...) = Fl::error;
+    void (*warning)(const char *, ...) = Fl::warning;
+    Listening() {
+      complaints.clear();
+      Fl::error = Fl::warning = record_complaint;
+    }
+    ~Listening() {
+      Fl::error = error;
+      Fl::warning = warning;
+    }
+  } listening;
+  std::vector<Twins> twins{open_twins(660, 370)};
+  settle();
+  const char *keys[] = {"key", "\n", "\t", "count", "\n\t", "x", "\xC3\xA9"};
+  const char *replacements[] = {"KEY", "\"", "", "\n", "tab\ttab", "\n\n", "k"};
+  const int moves[] = {FL_Up, FL_Down, FL_Page_Up, FL_Page_Down, FL_Home, FL_End, FL_Left};
+  std::string clip = "pasted\n\ttext";
+  // Shows the insert position a command left in ours in both views of the
+  // pair; in the twin alone after a command that showed it in ours. The
+  // toolkit may take two such calls to reach the place one call reaches from
+  // elsewhere: each view has as many.
+  auto mirror = [](const Twins &t, bool shown = false) {
+    int pos = t.ours->text_editor->insert_position();
+    for (EditorWindow *view : {t.ours, t.toolkit}) {
+      if (shown && view == t.ours) continue;
+      view->text_editor->insert_position(pos);
+      view->text_editor->show_insert_position();
+    }
+  };
+  for (int step = 0; step < c.steps; step++) {
+    Twins &t = twins[next(static_cast<int>(twins.size()))];
+    Fl_Text_Editor *editor = t.ours->text_editor;
+    int length = textbuf->length();
+    auto character_start = [&](int at) {
+      while (at < length && (textbuf->byte_at(at) & 0xC0) == 0x80)
+        at++;
+      return at;
+    };
+    int pos = character_start(next(length + 1));
+    // Where a command acts in ours, the twin's insert position is too.
+    auto place_both = [&](int at) {
+      for (EditorWindow *view : {t.ours, t.toolkit})
+        view->text_editor->insert_position(at);
+    };
+    std::string what;
+    switch (next(14)) {
+    case 0: {
+      const char *key = keys[next(7)];
+      what = std::string("find ") + key;
+      in_each_view(t.ours, t.toolkit, [&](Fl_Text_Editor *e) {
+        EditorWindow *view = e == editor ? t.ours : t.toolkit;
+        snprintf(view->search_text, sizeof view->search_text, "%s", key);
+        find_again(view);
+      });
+      break;
+    }
+    case 1:
+    case 2: {
+      const char *key = keys[next(7)], *with = replacements[next(7)];
+      bool all = next(3) == 0;
+      what = std::string(all ? "replace all " : "replace next ") + key + " by " + with;
+      t.ours->repl_find_input->value(key);
+      t.ours->repl_with_input->value(with);
+      bool shown;
+      if (all) {
+        shown = replace_all(t.ours) > 0;
+      } else {
+        place_both(pos);
+        shown = replace_next(t.ours) > 0;
+      }
+      mirror(t, shown);
+      break;
+    }
+    case 3:
+      what = "insert file";
+      place_both(pos);
+      load_file(inserted_path.c_str(), pos);
+      mirror(t);
+      break;
+    case 4: {
+      what = "cut";
+      textbuf->select(pos, character_start(std::min(length, pos + next(next(2) ? 40 : 9000))));
+      char *cut_text = textbuf->selection_text();
+      clip = cut_text;
+      free(cut_text);
+      {
+        UndoStep cut;
+        textbuf->remove_selection();
+      }
+      editor->insert_position(pos);
+      mirror(t);
+      break;
+    }
+    case 5:
+      what = "paste";
+      place_both(pos);
+      {
+        UndoStep paste;
+        textbuf->insert(pos, clip.c_str());
+      }
+      editor->insert_position(pos + static_cast<int>(clip.size()));
+      mirror(t);
+      break;
+    case 6:
+      what = next(3) ? "undo" : "redo";
+      mirror(t, (what == "undo" ? undo(editor) : redo(editor)) != 0);
+      break;
+    case 7:
+      if (twins.size() < 3) {
+        what = "new view";
+        twins.push_back(open_twins(300 + next(500), 100 + next(400)));
+      } else {
+        what = "close view";
+        Twins gone = twins[next(3)];
+        twins.erase(std::find_if(twins.begin(), twins.end(),
+                                 [&](const Twins &o) { return o.ours == gone.ours; }));
+        close_view(gone.ours);
+        close_view(gone.toolkit);
+      }
+      break;
+    case 8: {
+      int w = 200 + next(700), h = 60 + next(500);
+      what = "resize to " + std::to_string(w) + "x" + std::to_string(h);
+      for (EditorWindow *view : {t.ours, t.toolkit})
+        view->resize(0, 0, w, h);
+      break;
+    }
+    case 9: {
+      int top = 1 + next(120), offset = next(3) ? next(60000) : 0;
+      what = "scroll to " + std::to_string(top) + "," + std::to_string(offset);
+      for (EditorWindow *view : {t.ours, t.toolkit})
+        view->text_editor->scroll(top, offset);
+      break;
+    }
+    case 10: {
+      const char *snippet = keys[next(7)];
+      what = std::string("type ") + snippet;
+      place_both(pos);
+      textbuf->insert(pos, snippet);
+      editor->insert_position(pos + static_cast<int>(strlen(snippet)));
+      mirror(t);
+      break;
+    }
+    case 11: {
+      int key = moves[next(7)];
+      what = "key " + std::to_string(key);
+      in_each_view(t.ours, t.toolkit, [&](Fl_Text_Editor *e) { press(e, key); });
+      break;
+    }
+    case 12:
+      what = "move";
+      editor->insert_position(pos);
+      mirror(t);
+      break;
+    default:
+      what = "select";
+      textbuf->select(pos, character_start(std::min(length, pos + next(20000))));
+      break;
+    }
+    if (textbuf->length() > 30000) {
+      what += ", then a fresh document";
+      set_document(mixed_document(seed));
+    }
+    SCOPED_TRACE("step " + std::to_string(step) + ": " + what + " at " + std::to_string(pos) +
+                 " in view " + std::to_string(&t - twins.data()));
+    for (int i = 0; i < 2; i++)
+      Fl::check();
+    ASSERT_TRUE(complaints.empty()) << complaints.front();
+    for (const Twins &pair : twins)
+      ASSERT_EQ(layout(pair.ours->text_editor), layout(pair.toolkit->text_editor));
+    if (step % 97 != 0) continue;
+    for (const Twins &pair : twins)
+      ASSERT_TRUE(pixels(pair.ours) == pixels(pair.toolkit)) << "drawn differently";
+  }
+}
+
+// The twins lay out long rows the toolkit's way, a character at a time: the
+// sanitizers make that many times slower, and take fewer steps.
+#ifdef CED_SANITIZE
+constexpr int RANDOM_STEPS = 400;
+#else
+constexpr int RANDOM_STEPS = 1000;
+#endif
+const RandomCase random_cases[] = {
+    {"seed 1", 1, RANDOM_STEPS},
+    {"seed 2", 2, RANDOM_STEPS},
+    {"seed 3", 3, RANDOM_STEPS},
+    {"seed 4", 4, RANDOM_STEPS},
+};
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomUse, ::testing::ValuesIn(random_cases),
+                         NamedBy<&RandomCase::what>());
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "app/editor_window.h"
 #include "app/replace.h"
 #include "app/search.h"
+#include "app/undo.h"
+#include "styling/style_buffer.h"
 #include "text/buffer_access.h"
 
 #include <FL/Fl.H>
@@ -17,6 +19,8 @@
 #include <FL/Fl_Text_Editor.H>
 #include <FL/Fl_Window.H>
 #include <string.h>
+
+#include <tuple>
 
 namespace {
 
@@ -233,44 +237,106 @@ void record_change(int pos, int inserted, int deleted, int restyled, const char 
   recorded.push_back({pos, inserted, deleted, restyled, text ? text : ""});
 }
 
-TEST_F(ReplaceTest, EveryReplacementIsADeletionThenAnInsertion) {
+// What a modify callback registered after the views hears of each command:
+// Replace All makes one change of the whole span from its first occurrence to
+// the end of its last; Replace Next selects, deletes and inserts.
+TEST_F(ReplaceTest, EachCommandIsHeardAsItsChanges) {
   struct Case {
-    const char *with;
+    const char *what;
+    std::string text;
+    const char *find, *with;
+    bool all;
+    Selection before; // selected when the command starts
     std::vector<Change> changes;
   };
-  // Per occurrence: the selection of it, its deletion, the insertion.
   const Case cases[] = {
-      {"bb",
-       {{1, 0, 0, 1, ""},
-        {1, 0, 1, 0, "A"},
-        {1, 2, 0, 0, ""},
-        {4, 0, 0, 1, ""},
-        {4, 0, 1, 0, "a"},
-        {4, 2, 0, 0, ""}}},
-      {"",
-       {{1, 0, 0, 1, ""},
-        {1, 0, 1, 0, "A"},
-        {1, 0, 0, 0, ""},
-        {2, 0, 0, 1, ""},
-        {2, 0, 1, 0, "a"},
-        {2, 0, 0, 0, ""}}},
+      {"Replace All, a longer replacement",
+       "xAyaz",
+       "a",
+       "bb",
+       true,
+       {0, 0, 0},
+       {{1, 5, 3, 0, "Aya"}}},
+      {"Replace All, nothing in their place",
+       "xAyaz",
+       "a",
+       "",
+       true,
+       {0, 0, 0},
+       {{1, 1, 3, 0, "Aya"}}},
+      {"Replace All, one occurrence", "int x;", "x", "y", true, {0, 0, 0}, {{4, 1, 1, 0, "x"}}},
+      {"Replace All, at the start and the end",
+       "a\nb\na",
+       "A",
+       "a\na",
+       true,
+       {0, 0, 0},
+       {{0, 9, 5, 0, "a\nb\na"}}},
+      {"Replace All, line breaks in the key",
+       "k\ney k\ney",
+       "k\ne",
+       "",
+       true,
+       {0, 0, 0},
+       {{0, 2, 8, 0, "k\ney k\ne"}}},
+      {"Replace All, a selection first cleared",
+       "xAyaz",
+       "a",
+       "b",
+       true,
+       {1, 0, 2},
+       {{0, 0, 0, 2, ""}, {1, 3, 3, 0, "Aya"}}},
+      {"Replace Next",
+       "xAyaz",
+       "a",
+       "bb",
+       false,
+       {0, 0, 0},
+       {{1, 0, 0, 1, ""}, {1, 0, 1, 0, "A"}, {1, 2, 0, 0, ""}, {1, 0, 0, 2, ""}}},
+      {"Replace Next, nothing in its place",
+       "xAyaz",
+       "a",
+       "",
+       false,
+       {0, 0, 0},
+       {{1, 0, 0, 1, ""}, {1, 0, 1, 0, "A"}, {1, 0, 0, 0, ""}}},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(std::string("replacement '") + c.with + "'");
-    EditorWindow *view = view_on("xAyaz", "a", c.with, 0);
+    SCOPED_TRACE(c.what);
+    EditorWindow *view = view_on(c.text, c.find, c.with, 0);
     EditorWindow *second = open_view();
-    second->text_editor->insert_position(5);
+    second->text_editor->insert_position(static_cast<int>(c.text.size()));
+    if (c.before.selected) textbuf->select(c.before.start, c.before.end);
     recorded.clear();
     textbuf->add_modify_callback(record_change, nullptr);
-    replace_all(view);
+    if (c.all)
+      replace_all(view);
+    else
+      replace_next(view);
     textbuf->remove_modify_callback(record_change, nullptr);
     EXPECT_EQ(recorded, c.changes);
     close_view(second);
   }
 }
 
-// Replace All as plain steps, each replacement scrolled to: what the shown
-// views must end up as, however the command gets there.
+// On a long line of many occurrences the style upkeep parses the line once,
+// not once for each replacement.
+TEST_F(ReplaceTest, ReplaceAllParsesTheChangedLinesOnce) {
+  std::string line;
+  int keys = 0;
+  for (int i = 0; i < 2000; i++) {
+    line += i % 7 ? "x = key(y);\t" : "/* key */ \"key\" ";
+    keys += i % 7 ? 1 : 2;
+  }
+  EditorWindow *view = view_on(line + "\nint z;\n", "key", "other_key", 0);
+  long long parsed = style_parsed_bytes;
+  EXPECT_EQ(replace_all(view), keys);
+  EXPECT_LT(style_parsed_bytes - parsed, 2 * textbuf->length());
+  EXPECT_EQ(style_text(), fresh_parse(document_text()));
+}
+
+// Replace All as plain steps, each replacement scrolled to: where the text and
+// every view's insert position must end, however the command gets there.
 void replace_all_step_by_step(EditorWindow *view) {
   const char *find = view->repl_find_input->value();
   const char *with = view->repl_with_input->value();
@@ -291,22 +357,10 @@ void replace_all_step_by_step(EditorWindow *view) {
   }
 }
 
-// Where a shown view's insert position appears: its position, and its place
-// on screen (which tells the top line and the sideways scrolling).
-struct Place {
-  int pos, visible, x, y;
-  bool operator==(const Place &o) const {
-    return pos == o.pos && visible == o.visible && (!visible || (x == o.x && y == o.y));
-  }
-};
-std::ostream &operator<<(std::ostream &out, const Place &p) {
-  return out << "{pos " << p.pos << (p.visible ? "" : " off screen") << " at " << p.x << "," << p.y
-             << "}";
-}
-Place place(EditorWindow *view) {
-  Place p{view->text_editor->insert_position(), 0, 0, 0};
-  p.visible = view->text_editor->position_to_xy(p.pos, &p.x, &p.y);
-  return p;
+// Whether a shown view shows its insert position.
+bool shows_insert_position(EditorWindow *view) {
+  int x, y;
+  return view->text_editor->position_to_xy(view->text_editor->insert_position(), &x, &y);
 }
 
 void settle() {
@@ -393,11 +447,18 @@ const ShownCase shown_cases[] = {
      lines(100, "\t\t\tkey;\n") + lines(100, "\xC3\xA9\xC3\xA9 key;\n"), "key", "KEYS", 1, 150},
     {"line breaks in the replacement", lines(200, "key\n"), "key", "a\nb", 50, 1},
     {"line breaks in the key", lines(200, "k\ney\n"), "k\ne", "x", 50, 1},
+    {"every line break, the views far down", code_with_keys(9, 300), "\n", "\"", 250, 120},
 };
+
+// What the toolkit complains of (its consistency checks), counted.
+int complaints;
+void count_complaint(const char *, ...) { complaints++; }
 
 class ShownViews : public EditorTest, public ::testing::WithParamInterface<ShownCase> {};
 
-TEST_P(ShownViews, EndAsIfEveryReplacementWasScrolledTo) {
+// The text and both insert positions end as after the replacements one by
+// one, the view of the command showing its insert position, with one change.
+TEST_P(ShownViews, EndAsAfterEveryReplacementOneByOne) {
   const ShownCase &c = GetParam();
   EditorWindow *first = open_view();
   EditorWindow *second = open_view();
@@ -407,8 +468,8 @@ TEST_P(ShownViews, EndAsIfEveryReplacementWasScrolledTo) {
   second->show();
   struct Outcome {
     std::string text;
-    Place first, second;
-    std::vector<Change> changes;
+    int first, second; // insert positions
+    size_t changes;
   };
   auto run = [&](void (*command)(EditorWindow *)) {
     set_document(c.text);
@@ -421,14 +482,22 @@ TEST_P(ShownViews, EndAsIfEveryReplacementWasScrolledTo) {
     command(first);
     textbuf->remove_modify_callback(record_change, nullptr);
     settle();
-    return Outcome{document_text(), place(first), place(second), recorded};
+    return Outcome{document_text(), first->text_editor->insert_position(),
+                   second->text_editor->insert_position(), recorded.size()};
   };
   Outcome expected = run(replace_all_step_by_step);
+  complaints = 0;
+  auto error = Fl::error, warning = Fl::warning;
+  Fl::error = Fl::warning = count_complaint;
   Outcome got = run([](EditorWindow *view) { replace_all(view); });
+  Fl::error = error;
+  Fl::warning = warning;
+  EXPECT_EQ(complaints, 0) << "the toolkit found a view inconsistent";
   EXPECT_EQ(got.text, expected.text);
   EXPECT_EQ(got.first, expected.first);
+  EXPECT_TRUE(shows_insert_position(first));
   EXPECT_EQ(got.second, expected.second);
-  EXPECT_TRUE(got.changes == expected.changes) << "the modify callbacks were told otherwise";
+  EXPECT_EQ(got.changes, 1u);
   EXPECT_EQ(style_text(), fresh_parse(got.text));
   first->hide();
   second->hide();
@@ -436,6 +505,52 @@ TEST_P(ShownViews, EndAsIfEveryReplacementWasScrolledTo) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShownViews, ::testing::ValuesIn(shown_cases),
                          NamedBy<&ShownCase::what>());
+
+// Small random texts of few letters, so that occurrences touch, overlap, form
+// again across a replacement and hold line breaks: Replace All ends as the
+// replacements one by one do, both views' insert positions included, and its
+// undo and redo give back either text exactly.
+TEST_F(ReplaceTest, MatchesTheReplacementsOneByOneOnRandomTexts) {
+  const char letters[] = "abA\n";
+  unsigned seed = 7;
+  auto next = [&seed](int below) {
+    seed = seed * 1103515245 + 12345;
+    return static_cast<int>((seed >> 16) % below);
+  };
+  auto word = [&](int shortest, int longest) {
+    std::string w;
+    for (int n = shortest + next(longest - shortest + 1); n > 0; n--)
+      w += letters[next(4)];
+    return w;
+  };
+  EditorWindow *first = open_view();
+  EditorWindow *second = open_view();
+  for (int round = 0; round < 300; round++) {
+    const std::string text = word(0, 40), find = word(1, 3), with = word(0, 4);
+    SCOPED_TRACE("text '" + text + "', find '" + find + "', with '" + with + "'");
+    first->repl_find_input->value(find.c_str());
+    first->repl_with_input->value(with.c_str());
+    const int other = next(static_cast<int>(text.size()) + 1);
+    auto run = [&](void (*command)(EditorWindow *)) {
+      set_document(text);
+      second->text_editor->insert_position(other);
+      command(first);
+      return std::make_tuple(document_text(), first->text_editor->insert_position(),
+                             second->text_editor->insert_position());
+    };
+    const auto expected = run(replace_all_step_by_step);
+    const auto got = run([](EditorWindow *view) { replace_all(view); });
+    ASSERT_EQ(got, expected);
+    if (script.alerts.empty()) {
+      undo(first->text_editor);
+      ASSERT_EQ(document_text(), text);
+      redo(first->text_editor);
+      ASSERT_EQ(document_text(), std::get<0>(expected));
+      ASSERT_EQ(style_text(), fresh_parse(std::get<0>(expected)));
+    }
+    script = DialogScript();
+  }
+}
 
 // The widget of dialog whose label is label, or null.
 Fl_Widget *child_labelled(Fl_Window *dialog, const char *label) {

@@ -10,9 +10,11 @@
 #include "styling/style_buffer.h"
 #include "text/line_search.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -234,6 +236,126 @@ TEST_F(EditorTest, AFileReadInIsParsedOnce) {
   script.choices.clear();
   load_file(comment.c_str(), static_cast<int>(text.size() / 3));
   expect_fresh("after inserting an open comment");
+}
+
+// A large text read in whole: some C, comments and strings open across many
+// lines, cut by the first parse at some line far from the start.
+class LargeOpen : public EditorTest {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    for (unsigned seed = 7; text.size() < (9u << 20); seed++)
+      text += c_text(seed, 500);
+    path = write_temp_file("large.c", text);
+    view = open_view();
+  }
+  std::string text, path;
+  EditorWindow *view = nullptr;
+};
+
+// The first lines are parsed as the whole text would be, the rest once, later.
+TEST_F(LargeOpen, ParsesTheFirstLinesAtOnceAndTheRestOnceAsAWholeParseWould) {
+  long long parsed = style_parsed_bytes;
+  load_file(path.c_str(), -1);
+  ASSERT_EQ(document_text(), text);
+  const std::string whole = fresh_parse(text);
+  const std::string now = style_text();
+  size_t same = 0;
+  while (same < now.size() && now[same] == whole[same])
+    same++;
+  EXPECT_GE(std::count(text.begin(), text.begin() + same, '\n'), 1000)
+      << "the first screen is not parsed at once";
+  style_finish();
+  expect_fresh("once the rest is parsed");
+  EXPECT_EQ(style_parsed_bytes - parsed, static_cast<long long>(text.size()));
+}
+
+// A change made while the rest waits leaves a whole parse, wherever it lies.
+TEST_F(LargeOpen, AChangeWhileTheRestWaitsLeavesAWholeParse) {
+  struct Change {
+    const char *name;
+    double at;        // where, as a part of the text
+    int deleted;      // bytes taken out there
+    const char *text; // then put in
+  };
+  const Change changes[] = {
+      {"a comment opened at the start", 0, 0, "/*"},
+      {"a string opened near the start", 0.0001, 0, "\""},
+      {"a comment closed far in", 0.7, 0, "*/"},
+      {"a deletion over most of the text", 0.0002, 5 << 20, ""},
+      {"a replacement at the end", 1, 0, "\n/* open"},
+  };
+  const std::string whole = fresh_parse(text);
+  for (const Change &change : changes) {
+    SCOPED_TRACE(change.name);
+    load_file(path.c_str(), -1);
+    ASSERT_NE(style_text(), whole) << "the rest was parsed already";
+    const int pos = static_cast<int>(change.at * textbuf->length());
+    if (change.deleted) textbuf->remove(pos, pos + change.deleted);
+    textbuf->insert(pos, change.text);
+    expect_fresh("after the change");
+  }
+}
+
+// Whatever is read in, the letters around a view's cursor, which the view
+// shows, are right before any are drawn.
+TEST_F(LargeOpen, TheLettersAroundTheCursorAreRightAtOnce) {
+  const std::string whole = fresh_parse(text);
+  for (bool open_mode : {true, false}) {
+    SCOPED_TRACE(open_mode ? "open" : "insertion into an empty text");
+    set_document("");
+    load_file(path.c_str(), open_mode ? -1 : 0);
+    ASSERT_EQ(document_text(), text);
+    const int cursor = view->text_editor->insert_position();
+    const int from = std::max(0, cursor - 20000);
+    const int to = std::min(textbuf->length(), cursor + 20000);
+    EXPECT_TRUE(style_text().compare(from, to - from, whole, from, to - from) == 0)
+        << "around " << cursor;
+  }
+}
+
+// Input to a view, which could scroll past what is parsed, first parses the
+// rest; so does a view drawn, soon after.
+TEST_F(LargeOpen, InputOrTheFirstDrawParsesTheRest) {
+  load_file(path.c_str(), -1);
+  ASSERT_NE(style_text(), fresh_parse(text));
+  Fl::e_dy = 0;
+  Fl::handle(FL_MOUSEWHEEL, view);
+  expect_fresh("after the wheel");
+
+  load_file(path.c_str(), -1);
+  view->show();
+  const std::string whole = fresh_parse(text);
+  for (int i = 0; i < 1000 && style_text() != whole; i++)
+    Fl::wait(0.01);
+  expect_fresh("after the view was drawn");
+}
+
+} // namespace
+
+namespace {
+
+// Counting line breaks: every length and offset around the sizes the count
+// works in, newlines at the edges and in long runs, and across a buffer's gap.
+TEST(LineBreaks, CountedAsOneByOneAtAnyLengthAndOffset) {
+  std::mt19937 random(11);
+  std::string bytes(20000, 'x');
+  for (char &c : bytes)
+    c = random() % 4 == 0 ? '\n' : static_cast<char>(1 + random() % 255);
+  std::fill(bytes.begin() + 9000, bytes.begin() + 13000, '\n'); // more than 255 rounds of 16
+  for (int from : {0, 1, 7, 15, 16, 17, 8999})
+    for (int n : {0, 1, 15, 16, 17, 31, 32, 255 * 16, 255 * 16 + 1, 4096, 11000}) {
+      const int expected =
+          static_cast<int>(std::count(bytes.begin() + from, bytes.begin() + from + n, '\n'));
+      EXPECT_EQ(count_line_breaks(bytes.data() + from, n), expected) << from << " " << n;
+    }
+  Fl_Text_Buffer buffer;
+  buffer.text(bytes.c_str());
+  buffer.insert(5000, "\n\n"); // the gap now sits inside the text
+  const std::string held(buffer.text());
+  for (auto range : {std::pair<int, int>{0, buffer.length()}, {4990, 5010}, {4000, 15000}})
+    EXPECT_EQ(count_line_breaks(&buffer, range.first, range.second),
+              std::count(held.begin() + range.first, held.begin() + range.second, '\n'));
 }
 
 } // namespace

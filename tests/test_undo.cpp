@@ -22,23 +22,10 @@
 namespace {
 
 constexpr Selection nothing{0, 0, 0};
-constexpr Selection range(int start, int end) { return {1, start, end}; }
 
 // A clock the tests move by hand.
 double now;
 double test_clock() { return now; }
-
-// Sends one key to the view's editor as the toolkit delivers it from the X
-// server: keysym, its text and the modifier state.
-void press(EditorWindow *view, int keysym, const char *text, int state = 0) {
-  Fl::focus(view->text_editor);
-  Fl::e_keysym = keysym;
-  Fl::e_state = state;
-  Fl::e_text = const_cast<char *>(text);
-  Fl::e_length = static_cast<int>(strlen(text));
-  Fl::handle(FL_KEYBOARD, view);
-  Fl::e_state = 0;
-}
 
 // Types text key by key; a newline is Return.
 void type(EditorWindow *view, const std::string &text) {
@@ -308,12 +295,12 @@ INSTANTIATE_TEST_SUITE_P(Undo, EditScript, ::testing::ValuesIn(scripts),
 
 using UndoPlace = UndoTest;
 
-TEST_F(UndoPlace, AnUndoneDeletionIsSelectedWithTheCursorAfterIt) {
+TEST_F(UndoPlace, AnUndoneDeletionLeavesTheCursorAfterItAndNothingSelected) {
   EditorWindow *view = view_on("int count;\n", 9);
   backspace(view, 5);
   EXPECT_EQ(document_text(), "int ;\n");
   ctrl_z(view);
-  EXPECT_EQ(selection(), range(4, 9));
+  EXPECT_EQ(selection(), nothing);
   EXPECT_EQ(view->text_editor->insert_position(), 9);
   ctrl_y(view);
   EXPECT_EQ(selection(), nothing);
@@ -328,8 +315,22 @@ TEST_F(UndoPlace, AnUndoneInsertionLeavesTheCursorWhereItWas) {
   EXPECT_EQ(selection(), nothing);
   EXPECT_EQ(view->text_editor->insert_position(), 4);
   ctrl_y(view);
-  EXPECT_EQ(selection(), range(4, 9)) << "what a redo puts back is selected too";
+  EXPECT_EQ(selection(), nothing) << "what a redo puts back is not selected";
   EXPECT_EQ(view->text_editor->insert_position(), 9);
+}
+
+TEST_F(UndoPlace, TypingAfterARedoKeepsWhatTheRedoPutBack) {
+  EditorWindow *view = view_on("", 0);
+  type(view, "abc def");
+  ctrl_z(view);
+  ctrl_z(view);
+  EXPECT_EQ(document_text(), "");
+  ctrl_shift_z(view);
+  type(view, "x");
+  EXPECT_EQ(document_text(), "abc x");
+  ctrl_z(view);
+  type(view, "y");
+  EXPECT_EQ(document_text(), "abc y") << "nor after an undo";
 }
 
 TEST_F(UndoPlace, AReplaceAllUndoneSelectsNothingAndLeavesTheCursorAtTheFirstOccurrence) {
@@ -345,7 +346,7 @@ TEST_F(UndoPlace, AReplaceAllUndoneSelectsNothingAndLeavesTheCursorAtTheFirstOcc
   EXPECT_EQ(document_text(), "#a b a b a\n") << "typing after the undo replaces nothing";
 }
 
-TEST_F(UndoPlace, AnUndonePasteOverASelectionSelectsWhatItReplaced) {
+TEST_F(UndoPlace, AnUndonePasteOverASelectionPutsTheCursorAfterWhatItReplaced) {
   EditorWindow *view = view_on("int count;\n", 0);
   textbuf->select(4, 9);
   {
@@ -356,8 +357,31 @@ TEST_F(UndoPlace, AnUndonePasteOverASelectionSelectsWhatItReplaced) {
   EXPECT_EQ(document_text(), "int n;\n");
   ctrl_z(view);
   EXPECT_EQ(document_text(), "int count;\n");
-  EXPECT_EQ(selection(), range(4, 9));
+  EXPECT_EQ(selection(), nothing);
   EXPECT_EQ(view->text_editor->insert_position(), 9);
+}
+
+// A paste far longer than the pieces its letters and its record are made in,
+// into a comment it ends, with a string left open across the gap: the letters
+// equal a fresh parse after the paste, its undo and its redo, and the undo
+// puts the text back byte for byte.
+TEST_F(UndoPlace, ALargePasteIsStyledAndUndoneExactly) {
+  const std::string before = "int a; /* open\nstill open\nint b = 1;\n";
+  EditorWindow *view = view_on(before, 15);
+  std::string pasted = "*/ char *s = \"x\";\n";
+  while (pasted.size() < (600u << 10))
+    pasted += "static int f(void) { return 'q' + 2; } // done\n\"a\\\n";
+  clipboard(pasted);
+  paste_cb(nullptr, view);
+  const std::string after = before.substr(0, 15) + pasted + before.substr(15);
+  ASSERT_EQ(document_text(), after);
+  expect_styles_fresh();
+  ctrl_z(view);
+  EXPECT_TRUE(document_text() == before) << "the undo left other bytes";
+  expect_styles_fresh();
+  ctrl_y(view);
+  EXPECT_TRUE(document_text() == after) << "the redo left other bytes";
+  expect_styles_fresh();
 }
 
 TEST_F(UndoPlace, TheUndoingViewScrollsThereAndTheOtherKeepsItsPlace) {
@@ -393,11 +417,98 @@ TEST_F(UndoPlace, UndoAndRedoAreEditsButNothingToUndoIsNone) {
   EXPECT_EQ(changed, 0);
   ctrl_z(view);
   EXPECT_EQ(document_text(), "int x;\n") << "a save leaves the history alone";
-  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(changed, 1) << "the file now holds the y";
   EXPECT_EQ(title, std::string("saved.c (modified)"));
   ctrl_y(view);
   EXPECT_EQ(document_text(), "int x;y\n");
+  EXPECT_EQ(changed, 0) << "back at what was saved";
+}
+
+// ---------------------------------------------------------------------------
+// The save point: the modified flag follows whether the text is the file's.
+
+using SavePoint = UndoTest;
+
+TEST_F(SavePoint, UndoingBackToTheLoadedTextClearsTheMarkInEveryViewAndNothingIsAsked) {
+  std::string path = write_temp_file("kept.c", "int x;\n");
+  EditorWindow *view = view_on("", 0);
+  EditorWindow *other = open_view();
+  load_file(path.c_str(), -1);
+  view->text_editor->insert_position(6);
+  type(view, "y z");
+  EXPECT_EQ(title, std::string("kept.c (modified)"));
+  ctrl_z(view);
+  EXPECT_EQ(changed, 1) << "one word is still typed";
+  ctrl_z(other);
+  EXPECT_EQ(document_text(), "int x;\n");
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(title, std::string("kept.c"));
+  EXPECT_STREQ(view->label(), "kept.c");
+  EXPECT_STREQ(other->label(), "kept.c");
+  EXPECT_NE(check_save(), 0);
+  EXPECT_TRUE(script.questions.empty()) << "the text is the file's: nothing to ask";
+  ctrl_y(view);
+  EXPECT_EQ(changed, 1) << "a redo away from it sets the mark again";
+  EXPECT_STREQ(other->label(), "kept.c (modified)");
+}
+
+TEST_F(SavePoint, TypingGoesOnAfterASaveInAStepOfItsOwn) {
+  std::string path = write_temp_file("typed.c", "");
+  EditorWindow *view = view_on("", 0);
+  load_file(path.c_str(), -1);
+  type(view, "ab");
+  save_file(path.c_str());
+  type(view, "c"); // soon after, where the typing ended: it would have joined
   EXPECT_EQ(changed, 1);
+  ctrl_z(view);
+  EXPECT_EQ(document_text(), "ab");
+  EXPECT_EQ(changed, 0);
+  ctrl_z(view);
+  EXPECT_EQ(document_text(), "");
+  EXPECT_EQ(changed, 1) << "the file holds ab";
+}
+
+TEST_F(SavePoint, AFailedSaveLeavesTheMarkAndTheSavePointAsTheyWere) {
+  std::string path = write_temp_file("failed.c", "int x;\n");
+  EditorWindow *view = view_on("", 0);
+  load_file(path.c_str(), -1);
+  type(view, "a");
+  save_file(temp_path("no/such/folder/failed.c").c_str());
+  ASSERT_EQ(script.alerts.size(), 1u);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(title, std::string("failed.c (modified)"));
+  ctrl_z(view);
+  EXPECT_EQ(changed, 0) << "the loaded text is still the file's";
+}
+
+TEST_F(SavePoint, IsLostWithTheStepsThatCouldHaveRedoneIt) {
+  std::string path = write_temp_file("lost.c", "");
+  EditorWindow *view = view_on("", 0);
+  load_file(path.c_str(), -1);
+  type(view, "a");
+  save_file(path.c_str());
+  ctrl_z(view);
+  type(view, "b"); // drops the step that led to the saved text
+  ctrl_z(view);
+  EXPECT_EQ(document_text(), "");
+  EXPECT_EQ(changed, 1) << "the file holds a";
+  ctrl_y(view);
+  EXPECT_EQ(document_text(), "b");
+  EXPECT_EQ(changed, 1);
+}
+
+TEST_F(SavePoint, InsertFileUndoneIsBackAtTheFile) {
+  std::string path = write_temp_file("base.c", "{}");
+  std::string part = write_temp_file("part.c", "int y;");
+  EditorWindow *view = view_on("", 0);
+  load_file(path.c_str(), -1);
+  script.files = {part};
+  view->text_editor->insert_position(1);
+  insert_cb(nullptr, view);
+  EXPECT_EQ(changed, 1);
+  ctrl_z(view);
+  EXPECT_EQ(document_text(), "{}");
+  EXPECT_EQ(changed, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -460,6 +571,98 @@ TEST_F(NewHistory, AnInsertedFileOfManyPiecesIsOneStep) {
 }
 
 // ---------------------------------------------------------------------------
+// A Replace All is one step, undone and redone as one change of the text.
+
+// What a modify callback registered after the views hears: one line per change.
+std::vector<std::string> heard;
+void hear(int pos, int inserted, int deleted, int, const char *, void *) {
+  if (inserted || deleted)
+    heard.push_back(std::to_string(pos) + " +" + std::to_string(inserted) + " -" +
+                    std::to_string(deleted));
+}
+
+struct ReplacedCase {
+  const char *what;
+  std::string text;
+  const char *find, *with;
+  std::string replaced;
+  int other, other_replaced, other_undone; // the other view's insert position, before and after
+};
+
+std::string spaced(int spaces, int count, const char *word) {
+  std::string text = word;
+  for (int i = 1; i < count; i++)
+    text += std::string(spaces, ' ') + word;
+  return text;
+}
+
+const ReplacedCase replaced_cases[] = {
+    {"a longer replacement", "int a;\nint b;\n", "int", "long long", "long long a;\nlong long b;\n",
+     14, 26, 14},
+    {"a shorter one", "value + value\n", "value", "v", "v + v\n", 14, 6, 14},
+    {"nothing in their place", "x,y,z", ",", "", "xyz", 5, 3, 5},
+    {"at the very start and end", "ab-ab", "ab", "c", "c-c", 0, 0, 0},
+    {"line breaks in both", "a\nb;a\nb;", "a\nb", "{\n}\n", "{\n}\n;{\n}\n;", 8, 10, 8},
+    {"the replacement holds the key", "aXa;", "a", "aa", "aaXaa;", 4, 6, 4},
+    {"occurrences close together", std::string(64, 'a') + ";", "A", "b", std::string(64, 'b') + ";",
+     65, 65, 65},
+    {"occurrences far apart", spaced(40, 20, "key"), "KEY", "k", spaced(40, 20, "k"), 50, 46, 50},
+    {"occurrences far apart, the other view in one", spaced(40, 20, "key"), "key", "k",
+     spaced(40, 20, "k"), 44, 41, 43},
+};
+
+class UndoReplaceAll : public UndoTest, public ::testing::WithParamInterface<ReplacedCase> {};
+
+TEST_P(UndoReplaceAll, IsOneStepUndoneAndRedoneAsOneChange) {
+  const ReplacedCase &c = GetParam();
+  EditorWindow *view = view_on(c.text, 0);
+  EditorWindow *other = open_view();
+  other->text_editor->insert_position(c.other);
+  view->repl_find_input->value(c.find);
+  view->repl_with_input->value(c.with);
+  heard.clear();
+  textbuf->add_modify_callback(hear, nullptr);
+  replace_all(view);
+  EXPECT_EQ(document_text(), c.replaced);
+  EXPECT_EQ(undo_steps(), 1);
+  EXPECT_EQ(other->text_editor->insert_position(), c.other_replaced);
+  ctrl_z(view);
+  EXPECT_EQ(document_text(), c.text);
+  expect_styles_fresh();
+  EXPECT_EQ(other->text_editor->insert_position(), c.other_undone);
+  EXPECT_EQ(selection(), nothing);
+  ctrl_y(view);
+  EXPECT_EQ(document_text(), c.replaced);
+  expect_styles_fresh();
+  EXPECT_EQ(other->text_editor->insert_position(), c.other_replaced);
+  textbuf->remove_modify_callback(hear, nullptr);
+  EXPECT_EQ(heard.size(), 3u) << "Replace All, undo and redo: one change each";
+  ctrl_z(view);
+  EXPECT_EQ(document_text(), c.text) << "undone again";
+  EXPECT_EQ(undo_steps(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UndoReplaceAll, ::testing::ValuesIn(replaced_cases),
+                         NamedBy<&ReplacedCase::what>());
+
+// Undone, each replacement gives way to its occurrence as a change of its own
+// would: an insert position just after a replacement ends just after the
+// occurrence put back.
+TEST_F(UndoPlace, AnotherViewsInsertPositionMovesAsIfEachReplacementWereUndoneAlone) {
+  const std::string text = spaced(40, 20, "key");
+  EditorWindow *view = view_on(text, 0);
+  EditorWindow *other = open_view();
+  view->repl_find_input->value("key");
+  view->repl_with_input->value("k");
+  replace_all(view);
+  other->text_editor->insert_position(42); // just after the second "k"
+  ctrl_z(view);
+  EXPECT_EQ(other->text_editor->insert_position(), 46) << "just after the second \"key\"";
+  ctrl_y(view);
+  EXPECT_EQ(other->text_editor->insert_position(), 42);
+}
+
+// ---------------------------------------------------------------------------
 // The memory bound.
 
 using UndoMemory = UndoTest;
@@ -503,6 +706,17 @@ TEST_F(UndoMemory, KeepsTheNewestStepWholeEvenAboveTheBound) {
   EXPECT_EQ(textbuf->length(), 0);
   ctrl_z(view);
   EXPECT_EQ(textbuf->length(), static_cast<int>(text.size()));
+}
+
+TEST_F(UndoMemory, AReplaceAllOfFewOccurrencesHoldsLittleMoreThanThem) {
+  std::string text = spaced(10000, 100, "key");
+  EditorWindow *view = view_on(text, 0);
+  view->repl_find_input->value("key");
+  view->repl_with_input->value("other");
+  EXPECT_EQ(replace_all(view), 100);
+  EXPECT_LT(undo_memory(), 10000u) << "not the million bytes between the first and the last";
+  ctrl_z(view);
+  EXPECT_EQ(document_text(), text);
 }
 
 } // namespace

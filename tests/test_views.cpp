@@ -11,6 +11,7 @@
 #include "app/views.h"
 #include "styling/style_buffer.h"
 #include "text/layout_hold.h"
+#include "text/view_editor.h"
 #include "text/long_lines.h"
 #include "text/text_drawing.h"
 #include "text/toolkit_members.h"
@@ -50,7 +51,7 @@ std::vector<Registration> registrations() {
 // the style upkeep, then the editor's own redraw.
 std::vector<Registration> view_registrations(EditorWindow *view) {
   void *editor = static_cast<Fl_Text_Display *>(view->text_editor);
-  return {{changed_cb, view}, {style_update, editor}, {long_modified_cb, editor}};
+  return {{changed_cb, view}, {style_update, editor}, {view_editor_modified_cb, editor}};
 }
 
 // The expected list for views opened in the given order: the newest served first.
@@ -84,7 +85,8 @@ bool index_heard_before_displays() {
   bool display_seen = false;
   for (int i = 0; i < textbuf->*BufferMembers::modify_count; i++) {
     if ((textbuf->*BufferMembers::modify_args)[i] == textbuf) return !display_seen;
-    display_seen = display_seen || (textbuf->*BufferMembers::modify_procs)[i] == long_modified_cb;
+    display_seen =
+        display_seen || (textbuf->*BufferMembers::modify_procs)[i] == view_editor_modified_cb;
   }
   return false;
 }

@@ -30,6 +30,7 @@ struct Answer {
   long stop;         // pieces stop after this many bytes; -1: never
   int format;        // of the pieces: 8, or 16 for a piece that is not text
   std::string alert; // expected alert; empty: the text arrives whole
+  int answered = -1; // requests answered before the owner falls silent; -1: all
 };
 constexpr long NO_SIZE = -1;
 
@@ -70,6 +71,14 @@ public:
   // Answers the next requests as how says.
   void answer_with(const Answer &how) { answer = how; }
 
+  // Answers, late, the last request left unanswered; false when there is none.
+  bool answer_late() {
+    if (!has_unanswered) return false;
+    has_unanswered = false;
+    answer_request(unanswered);
+    return true;
+  }
+
   // Asks for the clipboard's text into our window's property "GOT".
   void request() {
     received.clear();
@@ -99,6 +108,12 @@ public:
 
 private:
   void answer_request(const XSelectionRequestEvent &request) {
+    if (answer.answered == 0) {
+      unanswered = request;
+      has_unanswered = true;
+      return;
+    }
+    if (answer.answered > 0) answer.answered--;
     XSelectionEvent reply = {};
     reply.type = SelectionNotify;
     reply.requestor = request.requestor;
@@ -181,6 +196,8 @@ private:
   Window sending_to = None;
   Atom sending_property = None;
   long sent = 0;
+  XSelectionRequestEvent unanswered = {};
+  bool has_unanswered = false;
 };
 
 // Runs both sides until done() holds or seconds have passed; returns done().
@@ -210,6 +227,9 @@ protected:
 const std::string STALLED =
     "The paste did not arrive: the program holding the text stopped sending "
     "it\nafter 150000 bytes. Nothing was pasted.";
+const std::string NEVER_ANSWERED =
+    "The paste did not arrive: the program holding the text stopped sending "
+    "it\nafter 0 bytes. Nothing was pasted.";
 const std::string NOT_TEXT =
     "The paste did not arrive: the program holding the text sent something "
     "that\nis not text (after 0 bytes). Nothing was pasted.";
@@ -225,6 +245,8 @@ const Answer answers[] = {
     {"OneProperty3MB", 3000000, false, 0, 0, -1, 8, ""},
     {"StopsHalfway", 300000, true, NO_SIZE, 50000, 150000, 8, STALLED},
     {"PiecesNotText", 300000, true, NO_SIZE, 50000, -1, 16, NOT_TEXT},
+    {"NothingAnswered", 300000, true, NO_SIZE, 50000, -1, 8, NEVER_ANSWERED, 0},
+    {"OnlyTheTargetsAnswered", 300000, false, 0, 0, -1, 8, NEVER_ANSWERED, 1},
 };
 
 TEST_P(ClipboardPaste, ArrivesWholeOrNotAtAllWithAnAlert) {
@@ -238,7 +260,7 @@ TEST_P(ClipboardPaste, ArrivesWholeOrNotAtAllWithAnAlert) {
   // before a user's next key.
   XSync(fl_display, False);
   Fl::check();
-  Fl_Text_Editor::kf_paste(0, view->text_editor);
+  paste_key(0, view->text_editor);
   if (answer.alert.empty()) {
     EXPECT_TRUE(run_until(other, 20, [] { return textbuf->length() > 4; })) << "nothing was pasted";
     std::string got = document_text();
@@ -272,6 +294,82 @@ TEST_F(ClipboardPaste, AskedAgainWhileOneHangsTheNewOneArrives) {
   EXPECT_TRUE(run_until(other, 20, [] { return textbuf->length() > 4; }));
   EXPECT_TRUE(document_text() == "kept" + text) << "the second paste did not arrive alone";
   EXPECT_FALSE(x_selection_receiving());
+  EXPECT_EQ(script.alerts, std::vector<std::string>{});
+}
+
+// A paste holding a NUL byte, in one property or incrementally, inserts
+// nothing and says so, as a file holding one is refused.
+TEST_F(ClipboardPaste, HoldingANulByteInsertsNothingWithAnAlert) {
+  const Answer ways[] = {{"one property", 0, false, 0, 0, -1, 8, ""},
+                         {"incremental", 0, true, NO_SIZE, 65536, -1, 8, ""}};
+  for (const Answer &way : ways) {
+    SCOPED_TRACE(way.name);
+    script.alerts.clear();
+    set_document("kept");
+    view->text_editor->insert_position(4);
+    OtherClient other;
+    std::string text = numbered_text(way.incremental ? 2000000 : 100);
+    text[text.size() / 2] = '\0';
+    other.own(text, way);
+    XSync(fl_display, False);
+    Fl::check();
+    paste_key(0, view->text_editor);
+    EXPECT_TRUE(run_until(other, 20, [] { return !script.alerts.empty(); }));
+    EXPECT_EQ(script.alerts, std::vector<std::string>{"The paste holds NUL bytes, which the "
+                                                      "editor cannot keep.\nNothing was pasted."});
+    EXPECT_EQ(document_text(), "kept");
+    EXPECT_FALSE(changed);
+  }
+}
+
+// A paste given up for want of an answer stays given up when the answer comes
+// late; the next paste asked for arrives.
+TEST_F(ClipboardPaste, AnAnswerAfterThePasteWasGivenUpIsDropped) {
+  set_document("kept");
+  view->text_editor->insert_position(4);
+  OtherClient other;
+  std::string text = numbered_text(1000);
+  other.own(text, {"silent", 1000, false, 0, 0, -1, 8, "", 0});
+  XSync(fl_display, False);
+  Fl::check();
+  paste_key(0, view->text_editor);
+  EXPECT_TRUE(run_until(other, PASTE_STALL_SECONDS + 5, [] { return !script.alerts.empty(); }));
+  EXPECT_EQ(script.alerts, std::vector<std::string>{NEVER_ANSWERED});
+  other.answer_with({"one property", 1000, false, 0, 0, -1, 8, ""});
+  ASSERT_TRUE(other.answer_late());
+  run_until(other, 1, [] { return false; });
+  EXPECT_EQ(document_text(), "kept");
+  paste_key(0, view->text_editor);
+  EXPECT_TRUE(run_until(other, 20, [] { return textbuf->length() > 4; }));
+  EXPECT_TRUE(document_text() == "kept" + text) << "the next paste did not arrive";
+  EXPECT_EQ(script.alerts.size(), 1u);
+}
+
+// Text that is not plain ASCII (UTF-8 of several lengths, stray bytes that
+// are not UTF-8, carriage returns alone and before a newline) pastes the same whether it comes in
+// one property or in pieces, large enough to need them.
+TEST_F(ClipboardPaste, IncrementalPasteEqualsOnePropertyPaste) {
+  std::string text;
+  const char samples[] =
+      "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xff\xfe\x80 x\r\n\t\"s\" \r\r\n\n\r.\r";
+  while (text.size() < 2100000)
+    text += samples;
+  const Answer ways[] = {{"one property", 0, false, 0, 0, -1, 8, ""},
+                         {"pieces", 0, true, static_cast<long>(text.size()), 65536, -1, 8, ""}};
+  std::string pasted[2];
+  for (int i = 0; i < 2; i++) {
+    SCOPED_TRACE(ways[i].name);
+    set_document("");
+    OtherClient other;
+    other.own(text, ways[i]);
+    XSync(fl_display, False);
+    Fl::check();
+    Fl_Text_Editor::kf_paste(0, view->text_editor);
+    EXPECT_TRUE(run_until(other, 20, [] { return textbuf->length() > 0; }));
+    pasted[i] = document_text();
+  }
+  EXPECT_EQ(pasted[0].size(), pasted[1].size());
+  EXPECT_TRUE(pasted[0] == pasted[1]) << "the two ways paste different text";
   EXPECT_EQ(script.alerts, std::vector<std::string>{});
 }
 

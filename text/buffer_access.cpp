@@ -3,7 +3,9 @@
 #include "text/toolkit_members.h"
 
 #include <FL/Fl_Text_Buffer.H>
+#include <stdint.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,6 +78,20 @@ void buffer_map_gap(Fl_Text_Buffer *buffer) {
   const size_t size = buffer->*BufferMembers::gap_end - buffer->*BufferMembers::gap_start;
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   auto touch = [gap, page](size_t from, size_t to) {
+    // The kernel maps a whole range at once, without a fault per page, where
+    // it can; the bytes stay as they were. Else each page is touched.
+    uintptr_t start = (reinterpret_cast<uintptr_t>(gap + from) + page - 1) & ~(page - 1);
+    uintptr_t end = reinterpret_cast<uintptr_t>(gap + to) & ~(page - 1);
+#ifdef MADV_POPULATE_WRITE
+    if (end > start &&
+        madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE) == 0) {
+      if (start > reinterpret_cast<uintptr_t>(gap + from))
+        *static_cast<volatile char *>(gap + from) = 0;
+      return;
+    }
+#endif
+    (void)start;
+    (void)end;
     for (size_t i = from; i < to; i += page)
       *static_cast<volatile char *>(gap + i) = 0;
   };

@@ -25,15 +25,6 @@ void move_cursor(Fl_Text_Editor *editor, int pos, bool extend) {
   editor->show_insert_position();
 }
 
-// Deletes from start to end as the toolkit's BackSpace and Delete do.
-void erase(Fl_Text_Editor *editor, int start, int end) {
-  editor->buffer()->remove(start, end);
-  editor->insert_position(start);
-  editor->show_insert_position();
-  editor->set_changed();
-  if (editor->when() & FL_WHEN_CHANGED) editor->do_callback();
-}
-
 // The editor's own function for one key and state, and the toolkit's, which
 // serves whenever no stray byte is involved. Filled in by the first install.
 struct ByteKey {
@@ -89,7 +80,7 @@ int erase_left(int key, Fl_Text_Editor *editor, int state) {
   if (pos == 0 || buffer->selected()) return toolkit_key(key, state, editor);
   int before = character_before(buffer, pos);
   if (toolkit_steps(buffer, before, pos)) return toolkit_key(key, state, editor);
-  erase(editor, before, pos);
+  erase_as_toolkit(editor, before, pos);
   return 1;
 }
 
@@ -103,7 +94,7 @@ int delete_right(int key, Fl_Text_Editor *editor) {
   if (pos >= buffer->length() || buffer->selected()) return toolkit_key(key, 0, editor);
   int after = character_after(buffer, pos);
   if (toolkit_steps(buffer, pos, after)) return toolkit_key(key, 0, editor);
-  erase(editor, pos, after);
+  erase_as_toolkit(editor, pos, after);
   return 1;
 }
 
@@ -160,4 +151,12 @@ void byte_keys_install(Fl_Text_Editor *editor) {
     if (!binding.toolkit && bound != binding.own) binding.toolkit = bound;
     editor->add_key_binding(binding.key, binding.state, binding.own);
   }
+}
+
+void erase_as_toolkit(Fl_Text_Editor *editor, int start, int end) {
+  editor->buffer()->remove(start, end);
+  editor->insert_position(start);
+  editor->show_insert_position();
+  editor->set_changed();
+  if (editor->when() & FL_WHEN_CHANGED) editor->do_callback();
 }

@@ -24,6 +24,11 @@ int utf8_length_at(const Fl_Text_Buffer *buffer, int pos);
 int character_after(const Fl_Text_Buffer *buffer, int pos);
 int character_before(const Fl_Text_Buffer *buffer, int pos);
 
+// Deletes from start to end as the toolkit's BackSpace and Delete do: the
+// insert position goes to start, scrolled into view, and the editor is marked
+// changed and told as the toolkit tells it.
+void erase_as_toolkit(Fl_Text_Editor *editor, int start, int end);
+
 // Binds Left, Right, BackSpace, Delete, Shift+Left, Shift+Right and
 // Shift+BackSpace of editor to the functions above.
 void byte_keys_install(Fl_Text_Editor *editor);

@@ -58,11 +58,13 @@ int column_after(char byte, int column, int tab) {
 // The column after bytes[0, n) of a line, started at column; sets *has_tab
 // when they hold a tab. Blocks of fixed length with no tab are counted with no
 // branch, which the compiler makes vector code; a block with a tab goes a byte
-// at a time.
+// at a time. The counts are int on purpose: with unsigned char counts, GCC 12.2
+// at -O3 (its SLP vectorizer) miscompiles this loop, giving 1445 columns for
+// 101 ASCII bytes; LineColumnsTest.EveryLengthCountsItsCharacters holds it.
 int run_columns(const char *bytes, int n, int column, int tab, bool *has_tab) {
   int i = 0;
   for (; i + 16 <= n; i += 16) {
-    unsigned char starts = 0, tabs = 0;
+    int starts = 0, tabs = 0;
     for (int j = 0; j < 16; j++) {
       starts += static_cast<signed char>(bytes[i + j]) > -65;
       tabs |= bytes[i + j] == '\t';
@@ -158,6 +160,22 @@ int scan_segments(const BufferPieces &text, int start, int from, int to, int col
 
 void columns_modified_cb(int pos, int inserted, int deleted, int restyled, const char *deleted_text,
                          void *arg);
+
+// The changes heard of each buffer watched.
+struct Heard {
+  const Fl_Text_Buffer *buffer;
+  unsigned changes;
+};
+std::vector<Heard> heard;
+
+void count_change(const Fl_Text_Buffer *buffer) {
+  for (Heard &h : heard)
+    if (h.buffer == buffer) {
+      h.changes++;
+      return;
+    }
+  heard.push_back({buffer, 1});
+}
 
 // Whether buffer has this module's callback: a buffer made where a deleted
 // one was has not, and the indexes kept under its address are not its own.
@@ -267,6 +285,7 @@ void columns_modified_cb(int pos, int inserted, int deleted, int, const char *de
                          void *arg) {
   Fl_Text_Buffer *buffer = static_cast<Fl_Text_Buffer *>(arg);
   if (inserted == 0 && deleted == 0) return;
+  count_change(buffer);
   if (std::none_of(indexes.begin(), indexes.end(),
                    [&](const LineIndex &line) { return line.buffer == buffer; }))
     return;
@@ -340,6 +359,12 @@ int line_length(Fl_Text_Buffer *buffer, int line_start) {
   int end;
   LineIndex *line = find_index(buffer, text, line_start, &end);
   return line ? line->checkpoints.back().offset : end - line_start;
+}
+
+unsigned line_columns_changes(const Fl_Text_Buffer *buffer) {
+  for (const Heard &h : heard)
+    if (h.buffer == buffer) return h.changes;
+  return 0;
 }
 
 void line_columns_hear_first(Fl_Text_Buffer *buffer) {

@@ -51,3 +51,9 @@ int line_length(Fl_Text_Buffer *buffer, int line_start);
 // this call (a view's display) may then query the columns of a change it
 // hears. Call it outside modify callbacks, once a view is attached to buffer.
 void line_columns_hear_first(Fl_Text_Buffer *buffer);
+
+// How many changes of buffer (insertions and deletions) this module's callback
+// has heard: a modify callback registered after it that has heard fewer has
+// not yet heard the latest. Keeps counting for a buffer made where a deleted
+// one was.
+unsigned line_columns_changes(const Fl_Text_Buffer *buffer);

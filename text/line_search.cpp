@@ -4,6 +4,11 @@
 
 #include <string.h>
 
+#include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 int line_start_at(const Fl_Text_Buffer *buffer, int pos) {
   BufferPieces text = buffer_pieces(buffer);
   if (pos > text.first_length) {
@@ -33,9 +38,25 @@ int line_end_at(const Fl_Text_Buffer *buffer, int pos) {
 
 int count_line_breaks(const char *bytes, int n) {
   int breaks = 0;
-  for (const char *end = bytes + n;
-       (bytes = static_cast<const char *>(memchr(bytes, '\n', end - bytes))); bytes++)
-    breaks++;
+  int i = 0;
+#ifdef __SSE2__
+  // Sixteen bytes compared at a time, the matches summed per byte lane for up
+  // to 255 rounds and then added up: short lines cost no call per line.
+  const __m128i newline = _mm_set1_epi8('\n');
+  const __m128i zero = _mm_setzero_si128();
+  while (n - i >= 16) {
+    __m128i lanes = zero;
+    const int rounds = std::min(255, (n - i) / 16);
+    for (int r = 0; r < rounds; r++, i += 16) {
+      __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(block, newline));
+    }
+    __m128i sums = _mm_sad_epu8(lanes, zero);
+    breaks += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+  }
+#endif
+  for (; i < n; i++)
+    breaks += bytes[i] == '\n';
   return breaks;
 }
 

@@ -1,11 +1,10 @@
 #include "text/long_lines.h"
 
 #include "text/buffer_access.h"
-#include "text/font_measure.h"
-#include "text/layout_hold.h"
 #include "text/line_columns.h"
 #include "text/line_search.h"
 #include "text/toolkit_members.h"
+#include "text/view_editor.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Scrollbar.H>
@@ -18,30 +17,30 @@
 
 using D = DisplayMembers;
 
-// What a view laid out here keeps: its fonts' advance, measured again only when
-// they change, and the copy it draws from.
+// What a view laid out here keeps: whether the toolkit has laid it out once,
+// the widest row it measured, and the copy it draws from.
 struct LongView {
-  const void *styles = nullptr;
-  int style_count = -1, font = -1, size = -1;
-  int advance = 0;
   bool laid_out = false; // by the toolkit once, which sets the margins
-  unsigned changes = 0;  // of the text, heard
+  unsigned changes = 0;  // of the text, heard, and layouts begun
+  unsigned heard = 0;    // line_columns_changes when the display last heard a change,
+  int heard_length = 0;  // and the text's length then
   // The widest row shown, and what it was measured over.
   struct Widest {
-    unsigned changes;
-    const int *starts;
-    int rows, first, last, advance, width;
+    unsigned changes = ~0u;
+    const int *starts = nullptr;
+    int rows = 0, first = 0, last = 0, advance = 0;
+    int width = 0; // in pixels
     bool same_rows(const Widest &o) const {
       return changes == o.changes && starts == o.starts && rows == o.rows && first == o.first &&
              last == o.last && advance == o.advance;
     }
-  } widest{~0u, nullptr, 0, 0, 0, 0, 0};
+  } widest;
   std::vector<int> widest_starts;
   // While the toolkit handles a press or a drag of the mouse: the row under it
   // starts, for the toolkit, at a tab stop near the mouse, the offset moved to
   // match. What the row and the offset really are, put back by put_back.
   bool pressed = false;
-  int pressed_row, pressed_start, pressed_offset;
+  int pressed_row = 0, pressed_start = 0, pressed_offset = 0;
   Fl_Text_Buffer window, window_styles;
   std::vector<int> window_starts;
   std::string text, style_text;
@@ -70,22 +69,14 @@ void put_back(ViewEditor *editor) {
 // here; 0 when it is the toolkit's alone.
 int advance_of(ViewEditor *editor) {
   if (editor->toolkit_layout || editor->*D::wrapping || editor->*D::line_number_width != 0 ||
-      !editor->buffer() || editor->scrollbar_align() != (FL_ALIGN_BOTTOM | FL_ALIGN_RIGHT) ||
-      editor->*D::row_height <= 0)
+      !editor->buffer() || editor->scrollbar_align() != (FL_ALIGN_BOTTOM | FL_ALIGN_RIGHT))
     return 0;
-  LongView &view = long_view(editor);
-  const void *styles = editor->*D::style_table;
-  if (styles != view.styles || editor->*D::style_count != view.style_count ||
-      editor->textfont() != view.font || editor->textsize() != view.size) {
-    view.styles = styles;
-    view.style_count = editor->*D::style_count;
-    view.font = editor->textfont();
-    view.size = editor->textsize();
-    view.advance = uniform_advance(editor);
-  }
+  const ViewMetrics &metrics = view_metrics(editor);
   int tab = editor->buffer()->tab_distance();
-  if (view.advance == 0 || editor->col_to_x(tab) != tab * view.advance) return 0;
-  return view.advance;
+  if (metrics.advance == 0 || metrics.row_height <= 0 ||
+      editor->col_to_x(tab) != tab * metrics.advance)
+    return 0;
+  return metrics.advance;
 }
 
 // The position that ends the row whose line starts at start: its line break,
@@ -164,7 +155,8 @@ void calc_last_char(ViewEditor *editor) {
 }
 
 // The width of the widest row shown, in pixels. A layout asks it several
-// times over the same rows: it is kept until the rows or the text change.
+// times over the same rows: it is kept until the rows change, the text
+// changes or the next layout starts.
 int longest_row(ViewEditor *editor, int advance) {
   LongView &view = long_view(editor);
   const int *starts = editor->*D::line_starts;
@@ -358,29 +350,26 @@ int line_end_after(ViewEditor *editor, int pos) {
 
 } // namespace
 
-void long_attach(ViewEditor *editor) {
-  buffer_swap_callback(editor->buffer(), D::redraw_cb, long_modified_cb, editor);
-  line_columns_hear_first(editor->buffer());
-}
-
-void long_detach(ViewEditor *editor) {
-  if (editor->buffer())
-    buffer_swap_callback(editor->buffer(), long_modified_cb, D::redraw_cb, editor);
+void long_forget(ViewEditor *editor) {
   delete editor->long_view;
   editor->long_view = nullptr;
 }
 
-void long_modified_cb(int pos, int inserted, int deleted, int restyled, const char *deleted_text,
-                      void *arg) {
-  ViewEditor *editor = static_cast<ViewEditor *>(arg);
+void long_modified_cb(ViewEditor *editor, int pos, int inserted, int deleted, int restyled,
+                      const char *deleted_text) {
   put_back(editor);
-  const int advance = advance_of(editor);
-  if (advance) long_view(editor).changes++;
-  if (!advance || !long_view(editor).laid_out) {
+  LongView &view = long_view(editor);
+  view.changes++;
+  Fl_Text_Buffer *buffer = editor->buffer();
+  view.heard = line_columns_changes(buffer);
+  view.heard_length = buffer->length();
+  // A change on a long line, or one that inserts a long line, may show one.
+  const int advance = view.laid_out ? advance_of(editor) : 0;
+  if (!advance || !(shows_long_row(editor) || inserted >= LONG_ROW ||
+                    line_length(buffer, line_start_at(buffer, pos)) >= LONG_ROW)) {
     D::redraw_cb(pos, inserted, deleted, restyled, deleted_text, editor);
     return;
   }
-  Fl_Text_Buffer *buffer = editor->buffer();
   int cursor_before = editor->*D::cursor;
   if (inserted != 0 || deleted != 0) editor->*D::preferred_x = -1;
   int lines_inserted = inserted == 0 ? 0 : count_line_breaks(buffer, pos, pos + inserted);
@@ -423,14 +412,33 @@ void long_modified_cb(int pos, int inserted, int deleted, int restyled, const ch
 
 void long_resize(ViewEditor *editor, int x, int y, int w, int h) {
   put_back(editor);
-  int advance = advance_of(editor);
   LongView &view = long_view(editor);
-  if (!advance || !view.laid_out) {
+  // The text may have changed unheard (a modify callback that runs before the
+  // display's lays it out): the rows are measured afresh.
+  view.changes++;
+  // A scroll to an insert position on a long line may show one. A layout
+  // asked for before the display heard of a change (by a modify callback
+  // that runs before it) finds rows that are no longer the text's lines:
+  // only the toolkit's own steps are sure to handle them as it does. Such a
+  // change was counted by the column index, if it heard it already, and
+  // changed the text's length, unless it replaced bytes by as many.
+  int advance = view.laid_out ? advance_of(editor) : 0;
+  if (advance && (line_columns_changes(editor->buffer()) != view.heard ||
+                  editor->buffer()->length() != view.heard_length))
+    advance = 0;
+  if (advance && !shows_long_row(editor) &&
+      !(editor->*D::insert_hint && editor->buffer() &&
+        line_length(editor->buffer(), line_start_at(editor->buffer(), editor->*D::cursor)) >=
+            LONG_ROW))
+    advance = 0;
+  if (!advance) {
     // The first layout is the toolkit's: it sets the margins kept below.
-    editor->Fl_Text_Editor::resize(x, y, w, h);
+    editor->toolkit_resize(x, y, w, h);
     view.laid_out = true;
     return;
   }
+  // The toolkit's row height, which its own layout measures again each time.
+  editor->*D::row_height = view_metrics(editor).row_height;
   auto &area = editor->*D::area;
   int row_height = editor->*D::row_height;
   Fl_Scrollbar *vertical = editor->*D::vertical_bar;

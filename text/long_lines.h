@@ -8,7 +8,7 @@
 // x of the insert position from the line's start; and a Replace All that adds
 // line breaks, laid out after each replacement, measured every row shown some
 // six times per replacement. The three steps that call those are virtual or
-// registered: the display's modify callback (which long_attach replaces),
+// registered: the display's modify callback (which view_editor.h routes here),
 // resize and draw. Here they are done in the toolkit's order, with each of its
 // steps that walks a line done by memchr and by the column index of
 // line_columns.h, and everything else (every clamp and quirk) as the toolkit
@@ -22,10 +22,21 @@
 // and the damaged range moved onto it. The view's own state is put back
 // before the draw returns. Other views are drawn by the toolkit as they are.
 //
-// This applies only where every character the view draws advances alike and a
-// tab is as wide as its columns: lines are not wrapped, the fonts are
-// monospaced, no line numbers, scroll bars right and below; any other view,
-// and every view's first layout, is the toolkit's alone. Any character but a
+// Ordinary text is the toolkit's alone: a view is laid out here only while a
+// row it shows holds LONG_ROW bytes or more, or the step may show one (a
+// change on or inserting a long line, a scroll to an insert position on one),
+// and goes back to the toolkit's own steps as soon as none shows. This applies
+// only where every character the view draws advances alike and a tab is as
+// wide as its columns: lines are not wrapped, the fonts are monospaced, no
+// line numbers, scroll bars right and below; any other view, every view's
+// first layout and any layout asked for before the display heard a change, is
+// the toolkit's alone. The row height is the toolkit's own, measured once per
+// view (view_editor.h).
+//
+// Checked against FLTK 1.3.8, whose steps these repeat. On another version
+// the gate is the tests that compare views laid out here with views the
+// toolkit lays out alone (tests/test_long_lines.cpp: LongLines.* and
+// Seeds/RandomUse.*), under every font family. Any character but a
 // tab takes one column, as a monospaced font draws it: a byte sequence that is
 // no UTF-8 may be measured otherwise by the toolkit.
 //
@@ -46,20 +57,18 @@ class ViewEditor;
 // Rows of at least this many bytes are drawn from a copy.
 constexpr int LONG_ROW = 4096;
 
-// Makes editor's display hear the changes of its buffer through
-// long_modified_cb in place of the toolkit's callback, after the column index
-// has heard them; long_detach gives the
-// toolkit's back and frees what was kept for editor (before the editor goes or
-// changes buffer).
-void long_attach(ViewEditor *editor);
-void long_detach(ViewEditor *editor);
+// Frees what was kept for editor (before the editor goes or changes buffer).
+void long_forget(ViewEditor *editor);
 
-// The modify callback of every view editor's display, with the editor as arg:
-// the toolkit's steps, done here where they can be.
-void long_modified_cb(int pos, int inserted, int deleted, int restyled, const char *deleted_text,
-                      void *arg);
+// What editor's display does with a change of its buffer, heard after the
+// column index has heard it: the toolkit's steps, done here where a long row
+// shows or the change may show one, by the toolkit itself otherwise.
+void long_modified_cb(ViewEditor *editor, int pos, int inserted, int deleted, int restyled,
+                      const char *deleted_text);
 
-// Lays editor out as its resize(x, y, w, h) would.
+// Lays editor out as its resize(x, y, w, h) would: here where a long row
+// shows or the insert position it scrolls to is on a long line, by the
+// toolkit itself otherwise.
 void long_resize(ViewEditor *editor, int x, int y, int w, int h);
 
 // Around the toolkit's handling of a press or a drag of the mouse in editor:

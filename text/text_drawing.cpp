@@ -1,7 +1,10 @@
 #include "text/text_drawing.h"
 
+#include "text/line_ends.h"
+
 #include <FL/Fl_Device.H>
 #include <FL/fl_draw.H>
+#include <string.h>
 
 namespace {
 
@@ -36,9 +39,20 @@ private:
   int advance_count = 0;
 };
 
+// The n bytes the toolkit hands over, cut at the NUL that ends its copy of the
+// line. The toolkit draws and measures from a NUL-terminated copy of each
+// line (the text itself never holds a NUL) and asks for a character's width
+// with the length its first byte announces: a lead byte at the line's end,
+// such as Latin-1 \xe1 or a sequence cut short, would have us, and Xft, read
+// past the copy.
+int within_copy(const char *str, int n) {
+  const void *end = n > 0 ? memchr(str, '\0', n) : nullptr;
+  return end ? static_cast<int>(static_cast<const char *>(end) - str) : n;
+}
+
 // True when every one of the n bytes is printable ASCII (space to tilde).
 bool printable_ascii(const char *str, int n) {
-  unsigned char outside = 0;
+  int outside = 0; // int, not a narrow type: see run_columns in line_columns.cpp
   for (int i = 0; i < n; i++) {
     unsigned char c = static_cast<unsigned char>(str[i]) - 0x20;
     outside |= c >= 0x5F;
@@ -95,6 +109,7 @@ int piece_length(const char *str, int n) {
 // style run of a line, far outside the view too; X would take an x past its
 // 16 bits modulo 65,536 and draw such a run over the visible text.
 void PiecewiseTextDriver::draw(const char *str, int n, int x, int y) {
+  n = line_end_ink(str, within_copy(str, n));
   const int top = y - height();
   const int rows = height() + descent();
   double left = x;
@@ -116,6 +131,7 @@ void PiecewiseTextDriver::draw(const char *str, int n, int x, int y) {
 // otherwise Xft's own measure, taken piece by piece so that a long string gets
 // its true width rather than one wrapped at 16 bits.
 double PiecewiseTextDriver::width(const char *str, int n) {
+  n = within_copy(str, n);
   if (n <= 0) return Fl_Xlib_Graphics_Driver::width(str, n);
   if (printable_ascii(str, n)) {
     double each = advance();

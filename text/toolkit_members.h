@@ -97,4 +97,6 @@ struct DisplayMembers : Fl_Text_Display {
       &DisplayMembers::extend_range_for_styles;
   // The modify callback every display registers on its buffer, with itself as argument.
   static constexpr Fl_Text_Modify_Cb redraw_cb = &DisplayMembers::buffer_modified_cb;
+  // The predelete callback every display registers on its buffer, likewise.
+  static constexpr Fl_Text_Predelete_Cb predelete_cb = &DisplayMembers::buffer_predelete_cb;
 };

@@ -6,8 +6,17 @@
 #include <FL/x.H>
 #include <limits.h>
 #include <new>
+#include <algorithm>
+#include <stdlib.h>
+#include <string.h>
 #include <string>
 #include <vector>
+
+// The toolkit's hidden window, which owns the selections it copies; x.H
+// declares it for the toolkit's own sources only.
+extern FL_EXPORT Window fl_message_window;
+// The widget the toolkit's latest request for a selection pastes into.
+extern Fl_Widget *fl_selection_requestor;
 
 namespace {
 
@@ -20,13 +29,62 @@ PasteFailureReport failure_report; // set by x_selection_install
 
 Atom atom_incr, atom_targets, atom_utf8, atom_clipboard;
 
+// Bytes gathered piece by piece, in one block of memory that grows by
+// doubling through realloc: a block that large is moved by remapping its
+// pages, not by copying them, so the text is written once as it comes in.
+// Its bytes are always followed by a NUL. The interface is std::string's.
+class Gathered {
+public:
+  Gathered() = default;
+  Gathered(const Gathered &) = delete;
+  Gathered &operator=(const Gathered &) = delete;
+  ~Gathered() { free(bytes); }
+  size_t size() const { return length; }
+  char *data() { return bytes ? bytes : empty; }
+  void clear() {
+    length = 0;
+    if (bytes) bytes[0] = '\0';
+  }
+  void resize(size_t n) { // shrinks only
+    if (n < length) {
+      length = n;
+      bytes[n] = '\0';
+    }
+  }
+  // Throws std::bad_alloc when the room cannot be had.
+  void reserve(size_t n) {
+    if (n + 1 <= room) return;
+    char *grown = static_cast<char *>(realloc(bytes, n + 1));
+    if (!grown) throw std::bad_alloc();
+    bytes = grown;
+    room = n + 1;
+    bytes[length] = '\0';
+  }
+  void append(const char *piece, size_t n) {
+    if (length + n + 1 > room) reserve(std::max(length + n, 2 * room));
+    memcpy(bytes + length, piece, n);
+    length += n;
+    bytes[length] = '\0';
+  }
+  void swap(Gathered &other) {
+    std::swap(bytes, other.bytes);
+    std::swap(length, other.length);
+    std::swap(room, other.room);
+  }
+
+private:
+  char *bytes = nullptr;
+  size_t length = 0, room = 0;
+  char empty[1] = {'\0'};
+};
+
 // The one incoming transfer: the toolkit's held-back answer and the text so far.
 struct Incoming {
   bool active = false;
   XSelectionEvent answer; // the owner's answer to the toolkit, sent on once whole
   Atom type = None;       // the type of the pieces
   long event_mask = 0;    // the requestor window's mask before PropertyChangeMask
-  std::string text;
+  Gathered text;
 };
 Incoming incoming;
 
@@ -80,7 +138,7 @@ void incoming_forget() {
   Fl::remove_timeout(incoming_stall_cb);
   XSelectInput(fl_display, incoming.answer.requestor, incoming.event_mask);
   incoming.active = false;
-  std::string().swap(incoming.text);
+  Gathered().swap(incoming.text);
 }
 
 void incoming_fail(PasteFailure why) {
@@ -91,6 +149,33 @@ void incoming_fail(PasteFailure why) {
   incoming_forget();
 }
 
+// A paste asked of another program, until its owner's first answer: a request
+// that no answer ever follows would leave the paste waiting for ever. Once
+// given up, the late answer to it is dropped, so that nothing is pasted after
+// the user was told that nothing was.
+struct Awaited {
+  bool active = false;    // a request is out and unanswered
+  bool abandoned = false; // it was given up; its answer, should it come, is dropped
+  Atom selection = None;
+};
+Awaited awaited;
+
+void awaited_stall_cb(void *) {
+  awaited.active = false;
+  awaited.abandoned = true;
+  pending_failure = PASTE_STALLED;
+  pending_received = 0;
+  Fl::add_timeout(0, report_cb);
+}
+
+// An answer has come to the request awaited: when it is the list of targets
+// the toolkit asks again, for the text, and that answer is awaited anew.
+void awaited_answered(Atom type) {
+  Fl::remove_timeout(awaited_stall_cb);
+  awaited.active = type == XA_ATOM || type == atom_targets;
+  if (awaited.active) Fl::add_timeout(PASTE_STALL_SECONDS, awaited_stall_cb);
+}
+
 // The largest property one request can carry, in bytes, less room for the header.
 long request_bytes() {
   long words = XExtendedMaxRequestSize(fl_display);
@@ -99,7 +184,7 @@ long request_bytes() {
 }
 
 // Writes text as the whole of window's property, in appended parts.
-void put_property(Window window, Atom property, Atom type, const std::string &text) {
+void put_property(Window window, Atom property, Atom type, Gathered &text) {
   // As few parts as requests allow: the server copies the whole property at each append.
   size_t part = static_cast<size_t>(request_bytes());
   size_t at = 0;
@@ -113,32 +198,99 @@ void put_property(Window window, Atom property, Atom type, const std::string &te
   } while (at < text.size());
 }
 
-// The last piece is in: the whole text goes into the property and the held
-// answer is sent to ourselves, for the toolkit to read as one property.
+// Takes out every carriage return that comes just before a newline, as the
+// toolkit does to the text of a paste; in place, one pass.
+void drop_returns_before_newlines(Gathered &text) {
+  char *const begin = text.data();
+  char *const end = begin + text.size();
+  char *from = static_cast<char *>(memchr(begin, '\r', text.size()));
+  if (!from) return;
+  char *to = from;
+  while (from < end) {
+    char *next = static_cast<char *>(memchr(from + 1, '\r', end - from - 1));
+    char *stop = next ? next : end;
+    if (!(from + 1 < end && from[1] == '\n')) *to++ = *from; // a return kept
+    size_t run = stop - (from + 1);
+    memmove(to, from + 1, run);
+    to += run;
+    from = stop;
+  }
+  text.resize(to - begin);
+}
+
+// Hands UTF-8 text of the clipboard or the primary selection straight to the
+// widget that asked for it, as the toolkit hands a one-property answer on:
+// sending tens of megabytes to the server and reading them back would double
+// the paste's time. Anything else (other types, which the toolkit converts,
+// drag and drop, which it answers) is left to the toolkit; returns whether
+// the text went.
+bool deliver_to_requestor(const XSelectionEvent &answer, Atom type, Gathered &text) {
+  if (type != atom_utf8 || !fl_selection_requestor) return false;
+  if (answer.selection != atom_clipboard && answer.selection != XA_PRIMARY) return false;
+  drop_returns_before_newlines(text);
+  char *const event_text = Fl::e_text;
+  const int event_length = Fl::e_length;
+  Fl::e_text = text.data(); // NUL-terminated, as the toolkit's own answer text is
+  Fl::e_length = static_cast<int>(text.size());
+  Fl::e_clipboard_type = Fl::clipboard_plain_text;
+  Fl::e_clipboard_data = nullptr;
+  const int event = Fl::e_number;
+  fl_selection_requestor->handle(Fl::e_number = FL_PASTE);
+  Fl::e_number = event;
+  Fl::e_text = event_text;
+  Fl::e_length = event_length;
+  return true;
+}
+
+// The last piece is in: the whole text goes to the widget that asked, or
+// into the property with the held answer sent to ourselves, for the toolkit
+// to read as one property.
 void incoming_deliver() {
   XSelectionEvent answer = incoming.answer;
   Atom type = incoming.type != None ? incoming.type : atom_utf8;
-  std::string text;
+  Gathered text;
   text.swap(incoming.text);
   incoming_forget();
+  if (deliver_to_requestor(answer, type, text)) return;
   put_property(answer.requestor, answer.property, type, text);
   XSendEvent(fl_display, answer.requestor, False, NoEventMask, reinterpret_cast<XEvent *>(&answer));
   XFlush(fl_display);
+}
+
+// Room for the whole incoming text, taken once from the size its owner
+// announced, so that gathering the pieces never copies what came before. The
+// size is only a hint: a false one costs a copy or some unused room, and one
+// too large to reserve is ignored.
+void reserve_announced(long announced) {
+  if (announced <= 0 || announced > INT_MAX) return;
+  try {
+    incoming.text.reserve(static_cast<size_t>(announced) + 1);
+  } catch (const std::bad_alloc &) {
+  }
 }
 
 // An answer to the toolkit's request: held back when it starts an incremental transfer.
 int on_selection_notify(XSelectionEvent &answer) {
   // An answer to a newer request: the user asked again, the old paste is dropped.
   if (incoming.active) incoming_forget();
-  if (answer.property == None) return 0;
-  Atom type;
+  if (awaited.abandoned && answer.selection == awaited.selection) {
+    awaited.abandoned = false;
+    if (answer.property != None) XDeleteProperty(fl_display, answer.requestor, answer.property);
+    return 1;
+  }
+  Atom type = None;
   int format;
   unsigned long items, after;
   unsigned char *data = nullptr;
-  if (XGetWindowProperty(fl_display, answer.requestor, answer.property, 0, 0, False,
+  long announced = 0; // the size, at the least, of what an INCR transfer will bring
+  if (answer.property == None ||
+      XGetWindowProperty(fl_display, answer.requestor, answer.property, 0, 1, False,
                          AnyPropertyType, &type, &format, &items, &after, &data) != Success)
-    return 0;
+    type = None;
+  else if (type == atom_incr && format == 32 && items == 1 && data)
+    announced = *reinterpret_cast<const long *>(data);
   if (data) XFree(data);
+  if (awaited.active && answer.selection == awaited.selection) awaited_answered(type);
   if (type != atom_incr) return 0;
   XWindowAttributes attributes;
   incoming.event_mask = XGetWindowAttributes(fl_display, answer.requestor, &attributes)
@@ -149,6 +301,7 @@ int on_selection_notify(XSelectionEvent &answer) {
   incoming.answer = answer;
   incoming.type = None;
   incoming.text.clear();
+  reserve_announced(announced);
   // Deleting the INCR property asks the owner for the first piece.
   XDeleteProperty(fl_display, answer.requestor, answer.property);
   XFlush(fl_display);
@@ -356,6 +509,18 @@ void x_selection_install(PasteFailureReport report) {
   atom_utf8 = XInternAtom(fl_display, "UTF8_STRING", False);
   atom_clipboard = XInternAtom(fl_display, "CLIPBOARD", False);
   Fl::add_system_handler(system_handler, nullptr);
+}
+
+void x_selection_paste_asked(bool clipboard) {
+  Atom selection = clipboard ? atom_clipboard : XA_PRIMARY;
+  Fl::remove_timeout(awaited_stall_cb);
+  awaited = Awaited();
+  Window owner = XGetSelectionOwner(fl_display, selection);
+  // No owner: the server answers at once. Ours: the toolkit pastes at once.
+  if (owner == None || owner == fl_message_window || fl_find(owner)) return;
+  awaited.active = true;
+  awaited.selection = selection;
+  Fl::add_timeout(PASTE_STALL_SECONDS, awaited_stall_cb);
 }
 
 bool x_selection_receiving() { return incoming.active; }

@@ -14,7 +14,10 @@
 //     ordinary one-property transfer and pastes it to whichever widget asked.
 //     A transfer that brings nothing new for PASTE_STALL_SECONDS, or whose
 //     pieces are not 8-bit text, is dropped: nothing is pasted and the failure
-//     is reported. A new paste asked for meanwhile drops the old one quietly;
+//     is reported. A new paste asked for meanwhile drops the old one quietly.
+//     A paste announced through x_selection_paste_asked whose owner does not
+//     answer at all within PASTE_STALL_SECONDS is given up and reported the
+//     same way, and its answer dropped should it come later;
 //   - sending: a request for the text of a selection the toolkit owns, when the
 //     text does not fit in one request, is answered here incrementally.
 // Everything else (small transfers, other targets, the toolkit's own
@@ -40,6 +43,12 @@ typedef void (*PasteFailureReport)(PasteFailure why, long received);
 // Puts the handling in place, on the toolkit's display (opened here when it is
 // not yet). Call once, before the event loop; later calls only change report.
 void x_selection_install(PasteFailureReport report);
+
+// The toolkit has just been asked to paste the CLIPBOARD (clipboard) or the
+// PRIMARY selection: unless the selection is ours or nobody's, its owner's
+// answer is awaited for PASTE_STALL_SECONDS, and when none comes the paste is
+// given up and reported as stalled after 0 bytes.
+void x_selection_paste_asked(bool clipboard);
 
 // Whether an incoming incremental transfer is in progress (for tests).
 bool x_selection_receiving();

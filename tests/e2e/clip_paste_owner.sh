@@ -2,8 +2,8 @@
 # Transfers that xclip does not make, from a selection owner of our own in
 # another process: incremental transfers arrive whole whatever size their INCR
 # property gives (more sizes in tests/test_x_selection.cpp), and one that stops
-# halfway (the owner stalls, or dies) is given up with an alert and leaves the
-# text as it was.
+# halfway (the owner stalls, or dies) or never answers is given up with an
+# alert and leaves the text as it was.
 . "$(dirname "$0")/lib.sh"
 E2E_TIMEOUT=20
 
@@ -70,6 +70,24 @@ for ending in stall die; do
   paste_from_owner ctrl+v -z none -t 200000 "$E2E_TMP/half"
   e2e_poll grep -q "stopped after" "$E2E_TMP/owner.log" || fail "the owner did not stop"
   [ "$ending" = die ] && kill "$OWNER_PID"
+  rm -f "$E2E_TMP/owner.log"
+  dismiss_alert
+  expect_titles o.c
+  type_text "!"
+  keys ctrl+s
+  wait_file "$E2E_TMP/o.c" 'before!'
+done
+
+# An owner that never answers: not at all, or the list of targets but not the
+# text. The paste is given up after the same bound, with the same alert, and
+# the text is as it was.
+for answers in 0 1; do
+  clear_text
+  type_text "before"
+  keys ctrl+s
+  wait_file "$E2E_TMP/o.c" 'before'
+  paste_from_owner ctrl+v -a "$answers" "$E2E_TMP/no_size_300k"
+  e2e_poll grep -q "left unanswered" "$E2E_TMP/owner.log" || fail "the owner was asked nothing"
   rm -f "$E2E_TMP/owner.log"
   dismiss_alert
   expect_titles o.c

@@ -9,7 +9,10 @@ wait_window Untitled
 view=$WIN
 focus "$view"
 first=$'int main(void) {\n\treturn 0;\n}\n'
-type_text "$first"
+# Return carries the tab on: BackSpace takes it away before the brace.
+type_text $'int main(void) {\n\treturn 0;\n'
+keys BackSpace
+type_text $'}\n'
 expect_titles "Untitled (modified)"
 
 # A folder that does not exist: the write-error alert, and nothing changes.

@@ -27,13 +27,19 @@
 # reports any other failing command with its line. The editor's stdout and
 # stderr go to $E2E_TMP/ced.log; its working directory is $E2E_TMP.
 #
+# CED may be a build with AddressSanitizer and UBSan: any report of theirs in
+# the editor's output fails the scenario, however it went otherwise.
+#
 # Variables
 #   E2E_TMP            the scenario's temporary folder (also HOME is inside it)
+#   E2E_CONTEXT        set by a scenario: added to every failure message (a seed, say)
 #   CED_PID            the running editor's process id (set by ced_start)
 #   WIN, DIALOG        set by wait_window and wait_dialog
 #
 # The program
-#   ced_start [ARG...]         starts ced with the arguments; sets CED_PID
+#   ced_start [ARG...]         starts ced with the arguments; sets CED_PID; with
+#                              E2E_MEMORY_KB set, its address space is bounded to that
+#   sanitizer_build            true when CED is built with AddressSanitizer
 #   wait_exit [STATUS]         waits for ced to end; checks its exit status (default 0)
 #   expect_running             fails when ced has ended
 #
@@ -132,13 +138,13 @@ E2E_FAILED=0
 fail() {
   # Only the first failure is reported; a $(...) that fails also stops the scenario.
   if [ "$BASH_SUBSHELL" -gt 0 ]; then
-    echo "FAIL ($E2E_NAME): $*" >&2
+    echo "FAIL ($E2E_NAME): $*${E2E_CONTEXT:+ [$E2E_CONTEXT]}" >&2
     kill -USR1 "$E2E_MAIN"
     exit 1
   fi
   [ "$E2E_FAILED" -eq 1 ] && exit 1
   E2E_FAILED=1
-  echo "FAIL ($E2E_NAME): $*" >&2
+  echo "FAIL ($E2E_NAME): $*${E2E_CONTEXT:+ [$E2E_CONTEXT]}" >&2
   e2e_report >&2
   exit 1
 }
@@ -152,13 +158,24 @@ e2e_report() {
       echo "  $w '$(window_title "$w")'$(is_modal "$w" && echo ' (modal)')"
     done
   fi
-  if [ -s "$E2E_TMP/ced.log" ]; then
+  if e2e_sanitizer_report >/dev/null; then
+    echo "ced output, from the sanitizer's report on:"
+    e2e_sanitizer_report | sed 's/^/  /'
+  elif [ -s "$E2E_TMP/ced.log" ]; then
     echo "ced output:"
     sed 's/^/  /' "$E2E_TMP/ced.log" | tail -n 40
   fi
   [ "${E2E_KEEP:-0}" = 1 ] && echo "kept $E2E_TMP"
   return 0
 }
+
+# The first lines of a sanitizer's report in the editor's output, if any.
+e2e_sanitizer_report() {
+  [ -s "$E2E_TMP/ced.log" ] || return 1
+  grep -q -E "$E2E_SANITIZER_REPORT" "$E2E_TMP/ced.log" || return 1
+  grep -E -A 30 "$E2E_SANITIZER_REPORT" "$E2E_TMP/ced.log" | head -n 40
+}
+E2E_SANITIZER_REPORT='ERROR: (Address|Leak|Thread|Memory)Sanitizer|runtime error:'
 
 e2e_cleanup() {
   local status=$?
@@ -167,6 +184,11 @@ e2e_cleanup() {
   if [ -n "$CED_PID" ] && [ ! -e "$E2E_TMP/ced.status" ]; then
     kill "$CED_PID" 2>/dev/null
     e2e_poll_quietly 2 test -e "$E2E_TMP/ced.status" || kill -KILL "$CED_PID" 2>/dev/null
+  fi
+  if [ "$status" -eq 0 ] && e2e_sanitizer_report >/dev/null; then
+    echo "FAIL ($E2E_NAME): the sanitizers reported a fault in ced${E2E_CONTEXT:+ [$E2E_CONTEXT]}:" >&2
+    e2e_sanitizer_report | sed 's/^/  /' >&2
+    status=1
   fi
   [ -n "$E2E_CLIP_PID" ] && kill "$E2E_CLIP_PID" 2>/dev/null
   [ -n "$OWNER_PID" ] && kill "$OWNER_PID" 2>/dev/null
@@ -242,6 +264,9 @@ export HOME="$E2E_TMP/home"
 mkdir -p "$HOME"
 export LC_ALL=C.UTF-8
 unset XAUTHORITY
+# A sanitizer build stops at its first report; leaks at the end are not looked for.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # The machine's own font set-up, but glyphs edged in grey, never in the colour
 # fringes of subpixel rendering: a pixel of a glyph is then its colour blended
 # with the background, as the screenshot helpers below expect.
@@ -265,6 +290,7 @@ ced_start() {
   (
     trap - ERR EXIT USR1 TERM INT
     cd "$E2E_TMP"
+    [ -z "${E2E_MEMORY_KB:-}" ] || ulimit -v "$E2E_MEMORY_KB"
     "$E2E_CED" "$@" </dev/null >>"$E2E_TMP/ced.log" 2>&1 &
     echo $! >"$E2E_TMP/ced.pid"
     status=0
@@ -276,6 +302,10 @@ ced_start() {
   CED_PID=$(cat "$E2E_TMP/ced.pid")
 }
 
+sanitizer_build() {
+  ldd "$E2E_CED" 2>/dev/null | grep -q libasan
+}
+
 wait_exit() {
   local expected=${1:-0}
   [ -n "$CED_PID" ] || fail "wait_exit: ced was not started"
@@ -284,6 +314,9 @@ wait_exit() {
   local got
   got=$(cat "$E2E_TMP/ced.status")
   [ "$got" = "$expected" ] || fail "expected ced to exit with status $expected, got $got"
+  # The toolkit reports a view whose layout lost track of its text on stderr.
+  ! grep -q "Consistency check" "$E2E_TMP/ced.log" 2>/dev/null ||
+    fail "the toolkit found a view inconsistent: $(grep -m1 "Consistency check" "$E2E_TMP/ced.log")"
 }
 
 expect_running() {

@@ -4,13 +4,15 @@
 // transfer that stops sending halfway, and the whole text as one property.
 //
 // Usage: selection_owner [-s CLIPBOARD|PRIMARY] [-m single|incr] [-z none|N]
-//                        [-c PIECE] [-t STOP] FILE
+//                        [-c PIECE] [-t STOP] [-a ANSWERS] FILE
 //   -s  the selection to own (default CLIPBOARD)
 //   -m  one property holding everything, or an incremental transfer (default incr)
 //   -z  what the INCR property holds: nothing, or the number N (default: the
 //       exact size of FILE)
 //   -c  bytes per piece of an incremental transfer (default 65536)
 //   -t  stop sending after STOP bytes (the requestor then waits for ever)
+//   -a  answer only the first ANSWERS requests, none with 0 (default: all);
+//       the requestor then waits for ever for the next answer
 // It owns the selection with the bytes of FILE, prints "ready" on stdout once it
 // does, answers TARGETS, UTF8_STRING, STRING and TEXT, and serves until another
 // client takes the selection or it is killed. Every request is logged on stderr.
@@ -29,7 +31,8 @@ static long size;  // their number
 static int incremental = 1;
 static long incr_value = -1; // -1: the exact size; -2: no value at all
 static long piece = 65536;
-static long stop = -1; // -1: never stop
+static long stop = -1;    // -1: never stop
+static long answers = -1; // requests still to be answered; -1: all
 
 // The one incremental transfer in progress: its requestor and property.
 static Window transfer_window;
@@ -78,8 +81,11 @@ static void answer(XSelectionRequestEvent *request) {
   reply.time = request->time;
   reply.property = request->property ? request->property : request->target;
   char *name = XGetAtomName(display, request->target);
-  fprintf(stderr, "selection_owner: request for %s\n", name ? name : "?");
+  fprintf(stderr, "selection_owner: request for %s%s\n", name ? name : "?",
+          answers == 0 ? ", left unanswered" : "");
   if (name) XFree(name);
+  if (answers == 0) return;
+  if (answers > 0) answers--;
 
   if (request->target == atom_targets) {
     Atom targets[] = {atom_targets, atom_utf8, XA_STRING, atom_text};
@@ -151,6 +157,9 @@ int main(int argc, char **argv) {
     case 't':
       stop = atol(value);
       break;
+    case 'a':
+      answers = atol(value);
+      break;
     default:
       fprintf(stderr, "selection_owner: unknown option %s\n", argv[i]);
       return 2;
@@ -159,7 +168,7 @@ int main(int argc, char **argv) {
   if (i + 1 != argc) {
     fprintf(stderr,
             "usage: %s [-s SELECTION] [-m single|incr] [-z none|N] [-c PIECE] "
-            "[-t STOP] FILE\n",
+            "[-t STOP] [-a ANSWERS] FILE\n",
             argv[0]);
     return 2;
   }

@@ -1,0 +1,27 @@
+// Whether the memory a large change of the document needs can be had, asked
+// before the change is made.
+//
+// The toolkit's text buffers never check an allocation: one that fails ends
+// the process, and the user's unsaved edits with it. A command that may grow
+// the buffers by much (a file opened or inserted, a paste, Replace All, an
+// undo or a redo of a large step) first asks here, and when the answer is no
+// it tells the user in an alert and leaves the document, its edits and the
+// history as they were. The answer comes from what the change will hold at
+// once: the text's growth, the style letters' growth, the copies the toolkit
+// makes of removed text, the style parse's scratch and the history's step. It
+// is tried by reserving that much address space in one block and giving it
+// back at once; nothing is touched. Typing and other small changes never ask.
+#pragma once
+
+// What a change will do to the document.
+struct ChangeSize {
+  long long inserted = 0; // bytes put in
+  long long removed = 0;  // bytes taken out
+  long long gap = 0;      // room the change asks the buffers to keep beyond its bytes
+  long long piece = 0;    // its largest insertion, when it comes in pieces; 0: all at once
+  long long history = 0;  // bytes the history's step will hold
+};
+
+// True when the memory for the change can be had now (always for a change of
+// less than a few megabytes).
+bool memory_for_change(const ChangeSize &change);

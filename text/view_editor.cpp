@@ -1,0 +1,123 @@
+#include "text/view_editor.h"
+
+#include "text/buffer_access.h"
+#include "text/font_measure.h"
+#include "text/layout_hold.h"
+#include "text/line_columns.h"
+#include "text/line_ends.h"
+#include "text/long_lines.h"
+#include "text/toolkit_members.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+
+#include <algorithm>
+
+using D = DisplayMembers;
+
+bool layouts_wait_for_show;
+bool editors_toolkit_only;
+
+ViewEditor::ViewEditor(int x, int y, int w, int h)
+    : Fl_Text_Editor(x, y, w, h), layout_held(layouts_wait_for_show),
+      toolkit_layout(editors_toolkit_only) {}
+
+ViewEditor::~ViewEditor() {
+  // The toolkit's destructor takes its own callback off the buffer.
+  if (buffer()) buffer_swap_callback(buffer(), view_editor_modified_cb, D::redraw_cb, this);
+  long_forget(this);
+}
+
+void ViewEditor::resize(int x, int y, int w, int h) {
+  if (!layout_held) long_resize(this, x, y, w, h);
+}
+
+bool (*paste_check)(const char *text, int length);
+
+int ViewEditor::handle(int event) {
+  if (event == FL_PASTE && paste_check && Fl::event_text() &&
+      !paste_check(Fl::event_text(), Fl::event_length()))
+    return 1;
+  LineEndGuard line_ends(this, event);
+  if (event == FL_KEYBOARD) long_key(this, Fl::event_key());
+  long_mouse(this, event);
+  int handled = Fl_Text_Editor::handle(event);
+  if (event == FL_PUSH || event == FL_DRAG) long_mouse(this, FL_NO_EVENT);
+  return handled;
+}
+
+void ViewEditor::draw() {
+  if (!long_draw(this)) Fl_Text_Editor::draw();
+}
+
+void view_editor_attach(ViewEditor *editor, Fl_Text_Buffer *buffer) {
+  // The toolkit's buffer() measures every row it shows whole, from the
+  // line's start: here it lays the editor out on an empty text instead (its
+  // margins, rows and bars), and the text reaches it as a change.
+  static Fl_Text_Buffer *empty = new Fl_Text_Buffer(0, 0);
+  editor->buffer(empty);
+  empty->remove_modify_callback(D::redraw_cb, editor);
+  empty->remove_predelete_callback(D::predelete_cb, editor);
+  editor->*D::text_buffer = buffer;
+  buffer->add_modify_callback(view_editor_modified_cb, editor);
+  buffer->add_predelete_callback(D::predelete_cb, editor);
+  line_columns_hear_first(buffer);
+  view_editor_modified_cb(0, buffer->length(), 0, 0, nullptr, editor);
+  editor->resize(editor->x(), editor->y(), editor->w(), editor->h());
+}
+
+void view_editor_modified_cb(int pos, int inserted, int deleted, int restyled,
+                             const char *deleted_text, void *arg) {
+  ViewEditor *editor = static_cast<ViewEditor *>(arg);
+  if (editor->held_display)
+    layout_hold_note(editor, pos, inserted, deleted, restyled, deleted_text);
+  else
+    long_modified_cb(editor, pos, inserted, deleted, restyled, deleted_text);
+}
+
+void view_editor_show_insert_position_later(ViewEditor *editor) { editor->*D::insert_hint = 1; }
+
+const ViewMetrics &view_metrics(ViewEditor *editor) {
+  ViewMetrics &m = editor->metrics;
+  // The style table is the program's own and never changes in place.
+  const Fl_Text_Display::Style_Table_Entry *styles = editor->*D::style_table;
+  int count = editor->*D::style_count;
+  if (styles == m.styles && count == m.style_count && editor->textfont() == m.font &&
+      editor->textsize() == m.size)
+    return m;
+  m.styles = styles;
+  m.style_count = count;
+  m.font = editor->textfont();
+  m.size = editor->textsize();
+  // The toolkit's own row height, as its layout works it out.
+  m.row_height = fl_height(m.font, m.size);
+  for (int i = 0; i < count; i++)
+    m.row_height = std::max(m.row_height, fl_height(styles[i].font, styles[i].size));
+  m.advance = uniform_advance(editor);
+  return m;
+}
+
+void each_view_editor(Fl_Text_Buffer *buffer, void (*f)(ViewEditor *editor)) {
+  for (ViewEditor *editor : view_editors(buffer))
+    f(editor);
+}
+
+std::vector<ViewEditor *> view_editors(Fl_Text_Buffer *buffer) {
+  std::vector<ViewEditor *> editors;
+  int count = buffer->*BufferMembers::modify_count;
+  Fl_Text_Modify_Cb *procs = buffer->*BufferMembers::modify_procs;
+  void **args = buffer->*BufferMembers::modify_args;
+  for (int i = 0; i < count; i++)
+    if (procs[i] == view_editor_modified_cb) editors.push_back(static_cast<ViewEditor *>(args[i]));
+  return editors;
+}
+
+void layout_when_shown(ViewEditor *editor) {
+  XFlush(fl_display);
+  if (!editor->layout_held) return;
+  editor->layout_held = false;
+  editor->resize(editor->x(), editor->y(), editor->w(), editor->h());
+  editor->redraw();
+}
