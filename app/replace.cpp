@@ -19,7 +19,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -91,29 +90,28 @@ int moved_by(int pos, const std::vector<int> &at, const Replacement &r) {
 // Returns the position just after the last replacement.
 int replace_found(const std::vector<int> &at, const Replacement &r, Fl_Text_Editor *editor) {
   const int start = at.front(), end = at.back() + r.n;
-  const long long length = end - start + static_cast<long long>(at.size()) * (r.m - r.n);
-  std::unique_ptr<char[]> span(new char[length + 1]);
-  char *out = span.get();
-  int from = start;
-  for (int p : at) {
-    buffer_copy(textbuf, from, p, out); // its NUL is written over next
-    out += p - from;
-    memcpy(out, r.with, r.m);
-    out += r.m;
-    from = p + r.n;
-  }
-  *out = '\0';
+  const int length =
+      static_cast<int>(end - start + static_cast<long long>(at.size()) * (r.m - r.n));
   std::vector<std::pair<Fl_Text_Editor *, int>> others;
   for (EditorWindow *view : view_list)
     if (view->text_editor != editor)
       others.push_back({view->text_editor, moved_by(view->text_editor->insert_position(), at, r)});
   textbuf->unselect();
   UndoStep step;
-  step.expect_replacements(at.data(), static_cast<int>(at.size()), r.n, r.with, r.m);
-  textbuf->replace(start, end, span.get());
+  step.expect_replacements(at.data(), static_cast<int>(at.size()), r.n, r.m);
+  buffer_replace_span(textbuf, start, end, length, [&](char *out, const char *old) {
+    int from = start;
+    for (int p : at) {
+      memcpy(out, old + (from - start), p - from);
+      out += p - from;
+      memcpy(out, r.with, r.m);
+      out += r.m;
+      from = p + r.n;
+    }
+  });
   for (const auto &[other, pos] : others)
     other->insert_position(pos);
-  return start + static_cast<int>(length);
+  return start + length;
 }
 
 // Whether the memory to replace the occurrences found at can be had: the
@@ -124,7 +122,7 @@ bool memory_for_replacements(const std::vector<int> &at, const Replacement &r) {
   ChangeSize change;
   change.removed = at.back() + r.n - at.front();
   change.inserted = change.removed + count * (r.m - r.n);
-  change.history = count * (r.n + r.m + 2 + 3 * static_cast<long long>(sizeof(int)));
+  change.history = count * (r.n + 1 + 3 * static_cast<long long>(sizeof(int)));
   if (memory_for_change(change)) return true;
   show_alert("Not enough memory to replace all.");
   return false;

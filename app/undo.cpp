@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,13 +28,18 @@ struct Change {
   int added;
 };
 
-// A step: its changes in the order they were made, and their bytes. For each
-// change the text holds its removed bytes, a NUL, its added bytes and a NUL,
-// so that every piece can be handed to the toolkit as it is.
+// A step: its changes in the order they were made, and the bytes the text no
+// longer holds. For each change the text holds its removed bytes and a NUL,
+// and, while the step stands undone, its added bytes and a NUL after them: a
+// step that can be undone finds its added bytes in the text itself, which
+// holds them just as they were added until the step is undone, so that a
+// paste of megabytes is recorded without a copy. Every piece can be handed to
+// the toolkit as it is.
 struct Step {
   std::vector<Change> changes;
   std::string text;
-  bool apart = false; // one change standing for replacements in several places
+  bool apart = false;  // one change standing for replacements in several places
+  bool undone = false; // the text holds the added bytes too
 };
 
 // The history: steps[0 .. done) can be undone, newest last; steps[done ..)
@@ -84,8 +88,7 @@ struct Replacements {
   const int *at = nullptr; // where each began, increasing; null when none is announced
   int count = 0;
   int n = 0; // bytes of each occurrence
-  const char *with = nullptr;
-  int m = 0; // bytes of with
+  int m = 0; // bytes of each replacement
 } pending_replacements;
 
 bool applying; // set while undo or redo changes the text
@@ -106,6 +109,15 @@ bool has_blank(const char *bytes, int n) {
   for (int i = 0; i < n; i++)
     if (is_blank(bytes[i])) return true;
   return false;
+}
+
+// Whether the n bytes of textbuf from pos on hold a blank.
+bool text_has_blank(int pos, int n) {
+  bool blank = false;
+  each_run(buffer_pieces(textbuf), pos, pos + n, [&blank](const char *bytes, int count, int) {
+    blank = blank || has_blank(bytes, count);
+  });
+  return blank;
 }
 
 // Makes room in text for more bytes: twice the room when it grows, so that
@@ -137,29 +149,26 @@ void begin_step() {
   done = steps.size();
 }
 
-// Adds a change, just made, to the newest step. An insertion that goes on
-// where the last change's added bytes end, and a deletion at the very place of
-// a deletion before it (Delete pressed again), extend that change.
+// Adds a change, just made, to the newest step, which can be undone: its
+// removed bytes are kept, its added ones are in the text. An insertion that
+// goes on where the last change's added bytes end, and a deletion at the very
+// place of a deletion before it (Delete pressed again), extend that change.
 void append_change(int pos, int inserted, int deleted, const char *deleted_text) {
   Step &step = steps.back();
   size_t before = step_bytes(step);
   Change *last = step.changes.empty() ? nullptr : &step.changes.back();
-  make_room(step.text, inserted + deleted + 2);
   if (last && deleted == 0 && pos == last->pos + last->added) {
-    step.text.pop_back();
-    append_text(step.text, pos, inserted);
-    step.text.push_back('\0');
     last->added += inserted;
   } else if (last && inserted == 0 && last->added == 0 && pos == last->pos) {
-    step.text.resize(step.text.size() - 2);
-    step.text.append(deleted_text, deleted);
-    step.text.append(2, '\0');
-    last->removed += deleted;
-  } else {
-    step.changes.push_back({pos, deleted, inserted});
+    make_room(step.text, deleted);
+    step.text.pop_back();
     step.text.append(deleted_text, deleted);
     step.text.push_back('\0');
-    append_text(step.text, pos, inserted);
+    last->removed += deleted;
+  } else {
+    make_room(step.text, deleted + 1);
+    step.changes.push_back({pos, deleted, inserted});
+    step.text.append(deleted_text, deleted);
     step.text.push_back('\0');
   }
   held = held - before + step_bytes(step);
@@ -178,20 +187,18 @@ bool append_replacements(const Replacements &r, int pos, int inserted, int delet
       inserted != span + static_cast<long long>(r.count) * (r.m - r.n))
     return false;
   Step &step = steps.back();
-  const long long each = sizeof(Change) + r.n + r.m + 2;
-  if (r.count * each > static_cast<long long>(inserted) + deleted + 2) {
+  const long long each = sizeof(Change) + r.n + 1;
+  if (r.count * each > static_cast<long long>(deleted) + 1) {
     append_change(pos, inserted, deleted, deleted_text);
     step.apart = step.apart || r.count > 1;
     return true;
   }
   size_t before = step_bytes(step);
   step.changes.reserve(step.changes.size() + r.count);
-  make_room(step.text, static_cast<size_t>(r.count) * (r.n + r.m + 2));
+  make_room(step.text, static_cast<size_t>(r.count) * (r.n + 1));
   for (int i = 0; i < r.count; i++) {
     step.changes.push_back({r.at[i] + i * (r.m - r.n), r.n, r.m});
     step.text.append(deleted_text + (r.at[i] - pos), r.n);
-    step.text.push_back('\0');
-    step.text.append(r.with, r.m);
     step.text.push_back('\0');
   }
   held = held - before + step_bytes(step);
@@ -254,9 +261,7 @@ void record_cb(int pos, int inserted, int deleted, int, const char *deleted_text
     scope.has_insertion = scope.has_insertion || inserted > 0;
     join.kind = Join::nothing;
   } else if (typing) {
-    const std::string &text = steps.back().text;
-    bool blank = inserted ? has_blank(text.data() + text.size() - 1 - inserted, inserted)
-                          : has_blank(deleted_text, deleted);
+    bool blank = inserted ? text_has_blank(pos, inserted) : has_blank(deleted_text, deleted);
     join = {inserted ? Join::typed_insert : Join::typed_delete, pos + inserted, key.widget, now};
     if (blank) join.kind = Join::nothing;
   } else {
@@ -348,32 +353,30 @@ Span apply_at_once(const Step &step, bool backwards, long long shift) {
   // Where the span ends in the text as it is, and how long it is to become.
   const Change &last = step.changes.back();
   const int end = static_cast<int>(last.pos + last.added - (backwards ? 0 : shift));
-  const long long length = end - first.pos + (backwards ? -shift : shift);
-  std::unique_ptr<char[]> span(new char[length + 1]);
-  char *out = span.get();
-  const char *text = step.text.data();
-  int from = first.pos; // in the text as it is
-  long long moved = 0;  // how far the changes before this one moved it forwards
-  long long put = 0;    // the bytes put in
-  for (const Change &c : step.changes) {
-    const char *removed = text;
-    const char *added = removed + c.removed + 1;
-    text = added + c.added + 1;
-    const int at = backwards ? c.pos : static_cast<int>(c.pos - moved);
-    buffer_copy(textbuf, from, at, out); // its NUL is written over next
-    out += at - from;
-    const int n = backwards ? c.removed : c.added;
-    memcpy(out, backwards ? removed : added, n);
-    out += n;
-    put += n;
-    from = at + (backwards ? c.added : c.removed);
-    moved += c.added - c.removed;
-  }
-  *out = '\0';
-  textbuf->replace(first.pos, end, span.get());
+  const int length = static_cast<int>(end - first.pos + (backwards ? -shift : shift));
+  long long put = 0; // the bytes put in
+  buffer_replace_span(textbuf, first.pos, end, length, [&](char *out, const char *old) {
+    const char *text = step.text.data();
+    int from = first.pos; // in the text as it is
+    long long moved = 0;  // how far the changes before this one moved it forwards
+    for (const Change &c : step.changes) {
+      const char *removed = text;
+      const char *added = removed + c.removed + 1;
+      text = added + c.added + 1;
+      const int at = backwards ? c.pos : static_cast<int>(c.pos - moved);
+      memcpy(out, old + (from - first.pos), at - from);
+      out += at - from;
+      const int n = backwards ? c.removed : c.added;
+      memcpy(out, backwards ? removed : added, n);
+      out += n;
+      put += n;
+      from = at + (backwards ? c.added : c.removed);
+      moved += c.added - c.removed;
+    }
+  });
   Span touched;
   touched.start = first.pos;
-  touched.end = static_cast<int>(first.pos + length);
+  touched.end = first.pos + length;
   touched.put_in = put > 0;
   touched.put_in_bytes = put;
   touched.apart = step.apart;
@@ -393,19 +396,64 @@ Span span_of(const Step &step, bool backwards) {
   return span;
 }
 
+// Takes the added bytes of step, which can be undone, from the text into its
+// text, after each change's removed bytes; added holds them per change, or,
+// when empty, they are where each change put them in the text as it is (as
+// for changes in text order, none of which moves or touches another's).
+void keep_added(Step &step, const std::vector<std::string> &added) {
+  size_t size = step.text.size();
+  for (const Change &c : step.changes)
+    size += c.added + 1;
+  std::string text;
+  text.reserve(size);
+  const char *removed = step.text.data();
+  for (size_t i = 0; i < step.changes.size(); i++) {
+    const Change &c = step.changes[i];
+    text.append(removed, c.removed + 1);
+    removed += c.removed + 1;
+    if (added.empty())
+      append_text(text, c.pos, c.added);
+    else
+      text.append(added[i]);
+    text.push_back('\0');
+  }
+  step.text.swap(text);
+  step.undone = true;
+}
+
+// Lets go of the added bytes of step, redone: the text holds them again.
+void drop_added(Step &step) {
+  size_t size = 0;
+  for (const Change &c : step.changes)
+    size += c.removed + 1;
+  std::string text;
+  text.reserve(size);
+  const char *removed = step.text.data();
+  for (const Change &c : step.changes) {
+    text.append(removed, c.removed + 1);
+    removed += c.removed + 1 + c.added + 1;
+  }
+  step.text.swap(text);
+  step.undone = false;
+}
+
 // Applies step change by change: a step whose changes are out of text order,
 // as Backspace pressed again and again or a drag and drop make; such steps are
-// few, small changes.
-void apply_one_by_one(const Step &step, bool backwards) {
+// few, small changes. Backwards, each change's added bytes are taken from the
+// text just before it is undone, where nothing after it has moved them.
+void apply_one_by_one(Step &step, bool backwards) {
   const char *text = step.text.data();
   if (backwards) {
+    std::vector<std::string> added(step.changes.size());
     const char *end = text + step.text.size();
-    for (auto c = step.changes.rbegin(); c != step.changes.rend(); ++c) {
-      const char *added = end - c->added - 1;
-      const char *removed = added - c->removed - 1;
-      textbuf->replace(c->pos, c->pos + c->added, removed);
+    for (size_t i = step.changes.size(); i-- > 0;) {
+      const Change &c = step.changes[i];
+      const char *removed = end - c.removed - 1;
+      append_text(added[i], c.pos, c.added);
+      textbuf->replace(c.pos, c.pos + c.added, removed);
       end = removed;
     }
+    keep_added(step, added);
   } else {
     for (const Change &c : step.changes) {
       const char *removed = text;
@@ -436,11 +484,13 @@ int moved_through(const Step &step, bool backwards, int pos) {
 // recording nothing, and returns the span it touched. The changes of a
 // Replace All, in text order, become one change of the text; the other views'
 // insert positions still end where its changes one by one would leave them.
-Span apply(const Step &step, bool backwards, Fl_Text_Editor *editor) {
+Span apply(Step &step, bool backwards, Fl_Text_Editor *editor) {
   applying = true;
+  const size_t before = step_bytes(step);
   long long shift;
   Span span;
   if (step.changes.size() > 1 && in_text_order(step, &shift)) {
+    if (backwards) keep_added(step, {});
     std::vector<std::pair<Fl_Text_Editor *, int>> others;
     for (EditorWindow *view : view_list)
       if (view->text_editor != editor)
@@ -453,6 +503,8 @@ Span apply(const Step &step, bool backwards, Fl_Text_Editor *editor) {
     apply_one_by_one(step, backwards);
     span = span_of(step, backwards);
   }
+  if (!backwards) drop_added(step);
+  held = held - before + step_bytes(step);
   applying = false;
   return span;
 }
@@ -475,6 +527,10 @@ bool memory_for_step(const Step &step, bool backwards) {
     }
     if (step.changes.size() < 2) change.piece = 0;
   }
+  // An undo keeps the bytes it takes out, for a redo.
+  if (backwards)
+    for (const Change &c : step.changes)
+      change.history += c.added + 1;
   if (memory_for_change(change)) return true;
   if (backwards)
     show_alert("Not enough memory to undo.");
@@ -548,8 +604,8 @@ UndoStep::~UndoStep() {
 
 void UndoStep::expect_insertion_at(int pos) { expected = pos; }
 
-void UndoStep::expect_replacements(const int *at, int count, int n, const char *with, int m) {
-  pending_replacements = {at, count, n, with, m};
+void UndoStep::expect_replacements(const int *at, int count, int n, int m) {
+  pending_replacements = {at, count, n, m};
 }
 
 int undo_steps() { return static_cast<int>(done); }

@@ -13,9 +13,12 @@
 //     step of its own, except that an insertion where a deletion or a pending
 //     paste left off joins that step.
 // Any new step drops the steps that could be redone. Undo and redo apply a
-// step backwards or forwards and record nothing. The history holds at most
-// max(UNDO_MEMORY, the text's size) of memory and drops its oldest steps first;
-// the newest step is always kept whole, so that the last edit can be undone.
+// step backwards or forwards and record nothing. A step keeps the bytes its
+// changes took out; the bytes they put in it keeps only while it stands
+// undone, since until then the text holds them (a paste is recorded without
+// a copy). The history holds at most max(UNDO_MEMORY, the text's size) of
+// memory and drops its oldest steps first; the newest step is always kept
+// whole, so that the last edit can be undone.
 //
 // The history keeps one place of its own, the save point: where the text is
 // the file's, as last loaded or saved. Open and New start a new history at it
@@ -80,9 +83,9 @@ public:
   // For a Replace All made as one change: the next change, when it replaces
   // the text from at[0] to at[count - 1] + n, stands for count replacements of
   // the n bytes at each of those positions (increasing, in the text before the
-  // change) by the m bytes of with, and is recorded as those replacements, not
-  // as one span. The positions and with must last until that change.
-  void expect_replacements(const int *at, int count, int n, const char *with, int m);
+  // change) by m bytes each, and is recorded as those replacements, not as one
+  // span. The positions must last until that change.
+  void expect_replacements(const int *at, int count, int n, int m);
 
 private:
   Kind kind;

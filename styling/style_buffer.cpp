@@ -57,7 +57,6 @@ constexpr int RESUME_REACH = 4096;     // bytes looked back for where a parse ma
 // grew past SCRATCH_KEPT for one huge change is given back after it.
 std::vector<char> text_copy, letters, old_letters, placeholders;
 constexpr size_t SCRATCH_KEPT = 4 << 20;
-constexpr int PLACEHOLDER_RUN = 64 << 10; // the 'A's one insertion of placeholders puts in
 
 // Frees the scratch buffers that one huge change left large.
 void trim_scratch() {
@@ -98,32 +97,17 @@ void fill_placeholders(int from, int to) {
   }
 }
 
-// Inserts count 'A's into stylebuf at pos.
+// Inserts count 'A's into stylebuf at pos, written in place.
 void insert_placeholders(int pos, int count) {
   // Grow stylebuf to the text's capacity when it grows at all, so that a file
   // read in pieces (for which the loader reserves room on the text) copies the
   // letters once rather than once per piece.
-  // The letters go in run by run, from one short run of 'A's, so that a large
-  // insertion (a paste) neither builds nor reads a string as long as itself.
-  // Whichever run grows stylebuf leaves room for the runs after it.
-  const bool grows = count > buffer_capacity(stylebuf) - stylebuf->length();
   const int previous = buffer_reserve_growth(stylebuf, 0);
-  static char run[PLACEHOLDER_RUN + 1];
-  if (!run[0]) memset(run, 'A', PLACEHOLDER_RUN);
-  for (int done = 0; done < count;) {
-    const int n = std::min(PLACEHOLDER_RUN, count - done);
-    if (grows)
-      buffer_restore_growth(stylebuf,
-                            std::max(previous, buffer_capacity(styled) - (stylebuf->length() + n)));
-    run[n] = '\0';
-    stylebuf->insert(pos + done, run);
-    if (n < PLACEHOLDER_RUN) run[n] = 'A';
-    done += n;
-  }
-  if (grows) {
-    buffer_restore_growth(stylebuf, previous);
-    buffer_map_gap(stylebuf);
-  }
+  buffer_restore_growth(stylebuf,
+                        std::max(previous, buffer_capacity(styled) - (stylebuf->length() + count)));
+  buffer_replace_span(stylebuf, pos, pos, count,
+                      [count](char *out, const char *) { memset(out, 'A', count); });
+  buffer_restore_growth(stylebuf, previous);
 }
 
 // Mirrors a change into stylebuf: inserted bytes become 'A', deleted ones go.

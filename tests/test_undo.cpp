@@ -668,29 +668,49 @@ TEST_F(UndoPlace, AnotherViewsInsertPositionMovesAsIfEachReplacementWereUndoneAl
 using UndoMemory = UndoTest;
 
 TEST_F(UndoMemory, DropsTheOldestStepsBeyondTheBound) {
-  // 40 steps of 1 MB each, then one that deletes all 40 MB: 80 MB in all.
+  // 70 steps that each delete 1 MB of a 70 MB text: 70 MB kept in all, the
+  // text empty in the end.
   const int block = 1 << 20;
-  std::string text;
-  while (text.size() < static_cast<size_t>(block))
-    text += "int value = 42; /* a line of C */\n";
-  text.resize(block - 1);
+  std::string line = "int value = 42; /* a line of C */\n", text;
+  while (text.size() < 70u * block)
+    text += line;
+  text.resize(70u * block - 1);
   text += '\n';
-  for (int i = 0; i < 40; i++) {
+  set_document(text);
+  for (int i = 0; i < 70; i++) {
     UndoStep step;
-    textbuf->insert(textbuf->length(), text.c_str());
-  }
-  {
-    UndoStep step;
-    textbuf->remove(0, textbuf->length());
+    textbuf->remove(0, block);
   }
   EXPECT_LE(undo_memory(), UNDO_MEMORY);
   EXPECT_GE(undo_memory(), UNDO_MEMORY - 2 * block);
-  // 24 insertions would be a few bytes more than 64 MB with the deletion.
-  EXPECT_EQ(undo_steps(), 24) << "the deletion and the newest 23 insertions fit";
+  // 64 deletions would be a few bytes more than 64 MB.
+  EXPECT_EQ(undo_steps(), 63) << "the newest 63 deletions fit";
   EditorWindow *view = open_view();
   while (undo(view->text_editor)) {
   }
-  EXPECT_EQ(textbuf->length(), 17 * block) << "undo stops where the oldest kept step began";
+  EXPECT_EQ(textbuf->length(), 63 * block) << "undo stops where the oldest kept step began";
+  EXPECT_EQ(document_text(), text.substr(7u * block));
+}
+
+TEST_F(UndoMemory, AnInsertionIsKeptByTheTextUntilItIsUndone) {
+  // A paste of 20 MB: the history holds what the text does not.
+  std::string text;
+  while (text.size() < 20u << 20)
+    text += "static const char *name = \"a line of C\";\n";
+  EditorWindow *view = open_view();
+  {
+    UndoStep step;
+    textbuf->insert(0, text.c_str());
+  }
+  EXPECT_LT(undo_memory(), 1000u) << "no copy of the pasted text";
+  ctrl_z(view);
+  EXPECT_EQ(textbuf->length(), 0);
+  EXPECT_GE(undo_memory(), text.size()) << "undone, the text is the history's to keep";
+  ctrl_y(view);
+  EXPECT_EQ(document_text(), text);
+  EXPECT_LT(undo_memory(), 1000u) << "redone, the text holds it again";
+  ctrl_z(view);
+  EXPECT_EQ(textbuf->length(), 0);
 }
 
 TEST_F(UndoMemory, KeepsTheNewestStepWholeEvenAboveTheBound) {

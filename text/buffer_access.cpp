@@ -68,6 +68,42 @@ void buffer_overwrite(Fl_Text_Buffer *buffer, int pos, const char *bytes, int co
     memcpy(text + pos + before + gap_size, bytes + before, count - before);
 }
 
+void buffer_make_room(Fl_Text_Buffer *buffer, int pos, int bytes) {
+  using B = BufferMembers;
+  if (buffer->*B::gap_end - buffer->*B::gap_start >= bytes) return;
+  (buffer->*B::grow_gap)(pos, bytes + buffer->*B::preferred_gap);
+  buffer_map_gap(buffer);
+}
+
+// The new bytes go at the end of the gap, once the gap is moved to end: the
+// old span then lies whole before the gap, left as it is, and becomes part of
+// the gap when the change is made, with a NUL after it for the callbacks.
+SpanRoom buffer_span_begin(Fl_Text_Buffer *buffer, int start, int end, int length) {
+  using B = BufferMembers;
+  (buffer->*B::notify_predelete)(start, end - start);
+  if (buffer->*B::gap_end - buffer->*B::gap_start < length + 1) {
+    (buffer->*B::grow_gap)(end, length + 1 + buffer->*B::preferred_gap);
+    buffer_map_gap(buffer);
+  } else {
+    (buffer->*B::move_gap)(end);
+  }
+  char *text = buffer->*B::text;
+  return {text + buffer->*B::gap_end - length, text + start};
+}
+
+void buffer_span_end(Fl_Text_Buffer *buffer, int start, int end, int length) {
+  using B = BufferMembers;
+  char *text = buffer->*B::text;
+  text[end] = '\0'; // in the gap, before the new bytes
+  buffer->*B::gap_start = start;
+  buffer->*B::gap_end -= length;
+  buffer->*B::length += length - (end - start);
+  (buffer->*B::follow_selections)(start, end - start, 0);
+  (buffer->*B::follow_selections)(start, 0, length);
+  buffer->*B::cursor_hint = start + length;
+  (buffer->*B::notify)(start, end - start, length, 0, text + start);
+}
+
 void buffer_notify_empty_insertion(Fl_Text_Buffer *buffer, int pos) {
   (buffer->*BufferMembers::notify)(pos, 0, 0, 0, nullptr);
 }

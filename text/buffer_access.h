@@ -53,6 +53,11 @@ void buffer_restore_growth(Fl_Text_Buffer *buffer, int previous);
 // open. Changes no byte of the text.
 void buffer_map_gap(Fl_Text_Buffer *buffer);
 
+// Makes the buffer's gap hold at least bytes, placed at pos and mapped as
+// buffer_map_gap maps it, so that an insertion of that many there (a paste)
+// copies the text once and takes no fault per page. Changes no byte of the text.
+void buffer_make_room(Fl_Text_Buffer *buffer, int pos, int bytes);
+
 // The bytes the buffer holds room for: its text plus its gap.
 int buffer_capacity(const Fl_Text_Buffer *buffer);
 
@@ -63,6 +68,26 @@ void buffer_copy(const Fl_Text_Buffer *buffer, int start, int end, char *out);
 // Writes count bytes over the text from pos on (within the text), in place:
 // no notification, no undo record, no movement of the gap or the selections.
 void buffer_overwrite(Fl_Text_Buffer *buffer, int pos, const char *bytes, int count);
+
+// Replaces the bytes [start, end) of buffer by length new ones, written in
+// place by fill(out, old): out has room for the length bytes, old holds the
+// bytes [start, end) as they were, contiguous, until fill returns. The
+// callbacks hear of it as of the toolkit's replace(start, end, ...), the
+// selections move as it moves them; but neither the old nor the new span is
+// copied aside, so a replacement of megabytes (Replace All, its undo) costs one
+// writing of them. For a buffer whose own undo is off.
+struct SpanRoom {
+  char *out;
+  const char *old;
+};
+SpanRoom buffer_span_begin(Fl_Text_Buffer *buffer, int start, int end, int length);
+void buffer_span_end(Fl_Text_Buffer *buffer, int start, int end, int length);
+template <typename F>
+void buffer_replace_span(Fl_Text_Buffer *buffer, int start, int end, int length, F fill) {
+  SpanRoom room = buffer_span_begin(buffer, start, end, length);
+  fill(room.out, room.old);
+  buffer_span_end(buffer, start, end, length);
+}
 
 // Notifies every modify callback of an insertion of nothing at pos. The toolkit
 // reports nothing for an empty insertion, yet a replacement owes its callbacks

@@ -95,6 +95,19 @@ bool shows_long_row(ViewEditor *editor) {
   return false;
 }
 
+// Whether the scroll to editor's insert position walks many bytes in the
+// toolkit's steps: the position is on a long line, or lies LONG_ROW bytes or
+// more beyond what the view shows (after a long paste), whose lines the
+// toolkit would count a byte at a time.
+bool long_scroll(ViewEditor *editor) {
+  Fl_Text_Buffer *buffer = editor->buffer();
+  if (!buffer) return false;
+  int cursor = editor->*D::cursor;
+  if (cursor - editor->*D::last_char >= LONG_ROW || editor->*D::first_char - cursor >= LONG_ROW)
+    return true;
+  return line_length(buffer, line_start_at(buffer, cursor)) >= LONG_ROW;
+}
+
 // The toolkit's steps that walk lines, done with memchr and the column index.
 
 int skip_lines(Fl_Text_Buffer *buffer, int pos, int lines) {
@@ -426,10 +439,7 @@ void long_resize(ViewEditor *editor, int x, int y, int w, int h) {
   if (advance && (line_columns_changes(editor->buffer()) != view.heard ||
                   editor->buffer()->length() != view.heard_length))
     advance = 0;
-  if (advance && !shows_long_row(editor) &&
-      !(editor->*D::insert_hint && editor->buffer() &&
-        line_length(editor->buffer(), line_start_at(editor->buffer(), editor->*D::cursor)) >=
-            LONG_ROW))
+  if (advance && !shows_long_row(editor) && !(editor->*D::insert_hint && long_scroll(editor)))
     advance = 0;
   if (!advance) {
     // The first layout is the toolkit's: it sets the margins kept below.

@@ -24,7 +24,9 @@
 //
 // Ordinary text is the toolkit's alone: a view is laid out here only while a
 // row it shows holds LONG_ROW bytes or more, or the step may show one (a
-// change on or inserting a long line, a scroll to an insert position on one),
+// change on or inserting a long line, a scroll to an insert position on one
+// or LONG_ROW bytes or more beyond what shows, which the toolkit counts a
+// byte at a time),
 // and goes back to the toolkit's own steps as soon as none shows. This applies
 // only where every character the view draws advances alike and a tab is as
 // wide as its columns: lines are not wrapped, the fonts are monospaced, no
@@ -67,8 +69,8 @@ void long_modified_cb(ViewEditor *editor, int pos, int inserted, int deleted, in
                       const char *deleted_text);
 
 // Lays editor out as its resize(x, y, w, h) would: here where a long row
-// shows or the insert position it scrolls to is on a long line, by the
-// toolkit itself otherwise.
+// shows or the insert position it scrolls to is on a long line or far from
+// what shows, by the toolkit itself otherwise.
 void long_resize(ViewEditor *editor, int x, int y, int w, int h);
 
 // Around the toolkit's handling of a press or a drag of the mouse in editor:

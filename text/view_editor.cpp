@@ -40,6 +40,9 @@ int ViewEditor::handle(int event) {
   if (event == FL_PASTE && paste_check && Fl::event_text() &&
       !paste_check(Fl::event_text(), Fl::event_length()))
     return 1;
+  // A large paste finds its room made and mapped.
+  if (event == FL_PASTE && buffer() && Fl::event_length() >= LONG_ROW)
+    buffer_make_room(buffer(), insert_position(), Fl::event_length());
   LineEndGuard line_ends(this, event);
   if (event == FL_KEYBOARD) long_key(this, Fl::event_key());
   long_mouse(this, event);
