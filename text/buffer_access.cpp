@@ -85,7 +85,7 @@ SpanRoom buffer_span_begin(Fl_Text_Buffer *buffer, int start, int end, int lengt
     (buffer->*B::grow_gap)(end, length + 1 + buffer->*B::preferred_gap);
     buffer_map_gap(buffer);
   } else {
-    (buffer->*B::move_gap)(end);
+    (buffer->*B::shift_gap)(end);
   }
   char *text = buffer->*B::text;
   return {text + buffer->*B::gap_end - length, text + start};
@@ -97,7 +97,7 @@ void buffer_span_end(Fl_Text_Buffer *buffer, int start, int end, int length) {
   text[end] = '\0'; // in the gap, before the new bytes
   buffer->*B::gap_start = start;
   buffer->*B::gap_end -= length;
-  buffer->*B::length += length - (end - start);
+  buffer->*B::text_length += length - (end - start);
   (buffer->*B::follow_selections)(start, end - start, 0);
   (buffer->*B::follow_selections)(start, 0, length);
   buffer->*B::cursor_hint = start + length;

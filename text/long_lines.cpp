@@ -385,8 +385,24 @@ void long_modified_cb(ViewEditor *editor, int pos, int inserted, int deleted, in
   }
   int cursor_before = editor->*D::cursor;
   if (inserted != 0 || deleted != 0) editor->*D::preferred_x = -1;
-  int lines_inserted = inserted == 0 ? 0 : count_line_breaks(buffer, pos, pos + inserted);
-  int lines_deleted = deleted == 0 ? 0 : count_line_breaks(deleted_text, deleted);
+  // Every view hears the same change: its line breaks are counted once.
+  static struct {
+    const Fl_Text_Buffer *buffer = nullptr;
+    unsigned change = 0;
+    int pos = 0, inserted = 0, deleted = 0;
+    int lines_inserted = 0, lines_deleted = 0;
+  } counted;
+  if (counted.buffer != buffer || counted.change != view.heard || counted.pos != pos ||
+      counted.inserted != inserted || counted.deleted != deleted) {
+    counted = {buffer,
+               view.heard,
+               pos,
+               inserted,
+               deleted,
+               inserted == 0 ? 0 : count_line_breaks(buffer, pos, pos + inserted),
+               deleted == 0 ? 0 : count_line_breaks(deleted_text, deleted)};
+  }
+  int lines_inserted = counted.lines_inserted, lines_deleted = counted.lines_deleted;
   int scrolled = 0;
   if (inserted != 0 || deleted != 0)
     update_rows(editor, pos, inserted, deleted, lines_inserted, lines_deleted, &scrolled);
