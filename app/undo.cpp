@@ -481,15 +481,16 @@ int moved_through(const Step &step, bool backwards, int pos) {
 }
 
 // Applies step backwards (undo) or forwards (redo) as asked from editor,
-// recording nothing, and returns the span it touched. The changes of a
-// Replace All, in text order, become one change of the text; the other views'
-// insert positions still end where its changes one by one would leave them.
+// recording nothing, and returns the span it touched. The changes of a step
+// in text order (a Replace All, a paste, a word typed) become one change of
+// the text, built where it goes; the other views' insert positions still end
+// where its changes one by one would leave them.
 Span apply(Step &step, bool backwards, Fl_Text_Editor *editor) {
   applying = true;
   const size_t before = step_bytes(step);
   long long shift;
   Span span;
-  if (step.changes.size() > 1 && in_text_order(step, &shift)) {
+  if (!step.changes.empty() && in_text_order(step, &shift)) {
     if (backwards) keep_added(step, {});
     std::vector<std::pair<Fl_Text_Editor *, int>> others;
     for (EditorWindow *view : view_list)
