@@ -152,6 +152,15 @@ EditorWindow *open_view() {
   return view;
 }
 
+EditorWindow *shown_view_on(const std::string &text, int pos) {
+  set_document(text);
+  EditorWindow *view = open_view();
+  view->show();
+  Fl::check();
+  view->text_editor->insert_position(pos);
+  return view;
+}
+
 void close_view(EditorWindow *view) {
   ASSERT_GT(num_windows, 1) << "closing the last view would end the process";
   close_cb(nullptr, view);

@@ -52,6 +52,9 @@ std::ostream &operator<<(std::ostream &out, const Selection &s);
 
 // Opens a view (not shown) that the fixture closes at the end of the test.
 EditorWindow *open_view();
+// Sets the document to text as set_document does and opens a view on it,
+// shown and drawn, its insert position at pos.
+EditorWindow *shown_view_on(const std::string &text, int pos);
 // Closes a view the way Close View does, without ending the process, and
 // deletes it at once.
 void close_view(EditorWindow *view);

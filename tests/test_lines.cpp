@@ -56,16 +56,6 @@ protected:
     EditorTest::TearDown();
     Fl::focus(nullptr);
   }
-
-  // A shown view on text, its cursor at pos.
-  EditorWindow *view_on(const std::string &text, int pos) {
-    set_document(text);
-    EditorWindow *view = open_view();
-    view->show();
-    Fl::check();
-    view->text_editor->insert_position(pos);
-    return view;
-  }
 };
 
 // ---------------------------------------------------------------------------
@@ -94,7 +84,7 @@ class ReturnKey : public LinesTest, public ::testing::WithParamInterface<ReturnC
 
 TEST_P(ReturnKey, EndsTheLineAsTheDocumentDoesAndKeepsItsIndentation) {
   const ReturnCase &c = GetParam();
-  EditorWindow *view = view_on(c.text, c.cursor);
+  EditorWindow *view = shown_view_on(c.text, c.cursor);
   press(view, FL_Enter, "\r");
   EXPECT_EQ(document_text(), c.after);
   EXPECT_EQ(view->text_editor->insert_position(), c.cursor_after);
@@ -107,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReturnKey, ::testing::ValuesIn(return_cases),
                          NamedBy<&ReturnCase::description>());
 
 TEST_F(LinesTest, ReturnReplacesTheSelectionAndIndentsAsItsLineDid) {
-  EditorWindow *view = view_on("\tint a, b;", 6);
+  EditorWindow *view = shown_view_on("\tint a, b;", 6);
   textbuf->select(6, 8); // ", "
   press(view, FL_Enter, "\r");
   EXPECT_EQ(document_text(), "\tint a\n\tb;");
@@ -117,7 +107,7 @@ TEST_F(LinesTest, ReturnReplacesTheSelectionAndIndentsAsItsLineDid) {
 }
 
 TEST_F(LinesTest, APasteIsNeverIndented) {
-  EditorWindow *view = view_on("    x;", 6);
+  EditorWindow *view = shown_view_on("    x;", 6);
   const char pasted[] = "\ny;\n";
   Fl::copy(pasted, static_cast<int>(strlen(pasted)), 1);
   press(view, 'v', "\x16", FL_CTRL);
@@ -155,7 +145,7 @@ class GoToLine : public LinesTest, public ::testing::WithParamInterface<GoCase> 
 
 TEST_P(GoToLine, MovesToTheStartOfTheLineOrRefusesTheAnswer) {
   const GoCase &c = GetParam();
-  EditorWindow *view = view_on(FOUR_LINES, 5);
+  EditorWindow *view = shown_view_on(FOUR_LINES, 5);
   textbuf->select(5, 6);
   script.inputs = {std::string(c.answer)};
   press(view, 'l', "\x0c", FL_CTRL);
@@ -182,7 +172,7 @@ TEST_F(LinesTest, GoToLineCancelledMovesNothingAndOnlyThatViewMoves) {
   std::string text;
   for (int i = 1; i <= 500; i++)
     text += "line " + std::to_string(i) + "\n";
-  EditorWindow *view = view_on(text, 0);
+  EditorWindow *view = shown_view_on(text, 0);
   EditorWindow *other = open_view();
   other->show();
   other->text_editor->insert_position(0);
@@ -202,7 +192,7 @@ TEST_F(LinesTest, GoToLineCancelledMovesNothingAndOnlyThatViewMoves) {
 }
 
 TEST_F(LinesTest, ALastLineWithoutLineBreakIsALine) {
-  EditorWindow *view = view_on("a\nb", 0);
+  EditorWindow *view = shown_view_on("a\nb", 0);
   go_to_line(view->text_editor, 2);
   EXPECT_EQ(view->text_editor->insert_position(), 2);
   go_to_line(view->text_editor, 3);
@@ -265,7 +255,7 @@ class LineEndKeys : public LinesTest, public ::testing::WithParamInterface<LineE
 
 TEST_P(LineEndKeys, TheCursorNeverRestsBetweenCrAndLf) {
   const LineEndCase &c = GetParam();
-  EditorWindow *view = view_on(c.text, c.cursor);
+  EditorWindow *view = shown_view_on(c.text, c.cursor);
   for (const KeyStep &step : c.steps) {
     SCOPED_TRACE(step.name);
     press(view, step.key, "", step.state);
@@ -279,14 +269,14 @@ INSTANTIATE_TEST_SUITE_P(Keys, LineEndKeys, ::testing::ValuesIn(line_end_cases),
                          NamedBy<&LineEndCase::description>());
 
 TEST_F(LinesTest, EndThenTypingThenReturnKeepsEveryLineEndCrLf) {
-  EditorWindow *view = view_on("line1\r\n", 0);
+  EditorWindow *view = shown_view_on("line1\r\n", 0);
   press(view, FL_End);
   type(view, "X\nY");
   EXPECT_EQ(document_text(), "line1X\r\nY\r\n");
 }
 
 TEST_F(LinesTest, BackSpaceAndDeleteRemoveCrLfAsOne) {
-  EditorWindow *view = view_on(CRLF, 7);
+  EditorWindow *view = shown_view_on(CRLF, 7);
   press(view, FL_BackSpace, "\b");
   EXPECT_EQ(document_text(), "line1line2\r\n");
   EXPECT_EQ(view->text_editor->insert_position(), 5);
@@ -303,7 +293,7 @@ TEST_F(LinesTest, BackSpaceAndDeleteRemoveCrLfAsOne) {
 }
 
 TEST_F(LinesTest, AClickPastTheEndOfACrLfLinePutsTheCursorBeforeTheCr) {
-  EditorWindow *view = view_on(CRLF + "third\r\n", 0);
+  EditorWindow *view = shown_view_on(CRLF + "third\r\n", 0);
   Fl_Text_Editor *editor = view->text_editor;
   int x, y;
   ASSERT_NE(editor->position_to_xy(7, &x, &y), 0);
@@ -312,7 +302,7 @@ TEST_F(LinesTest, AClickPastTheEndOfACrLfLinePutsTheCursorBeforeTheCr) {
 }
 
 TEST_F(LinesTest, ADragFromPastALineEndSelectsItsCrWithItsLf) {
-  EditorWindow *view = view_on(CRLF + "third\r\n", 0);
+  EditorWindow *view = shown_view_on(CRLF + "third\r\n", 0);
   Fl_Text_Editor *editor = view->text_editor;
   int x, y, x2, y2;
   ASSERT_NE(editor->position_to_xy(0, &x, &y), 0);
@@ -338,7 +328,7 @@ TEST_F(LinesTest, ADragFromPastALineEndSelectsItsCrWithItsLf) {
 
 TEST_F(LinesTest, TheCrOfACrLfLineEndIsNotDrawn) {
   text_drawing_install(); // the drawing the program has
-  EditorWindow *view = view_on("int x;\n", 0);
+  EditorWindow *view = shown_view_on("int x;\n", 0);
   Fl_Text_Editor *editor = view->text_editor;
   auto first_row = [&] {
     Fl::flush();
@@ -361,7 +351,7 @@ TEST_F(LinesTest, TheCrOfACrLfLineEndIsNotDrawn) {
 }
 
 TEST_F(LinesTest, CtrlASelectsTheWholeText) {
-  EditorWindow *view = view_on("int a;\nint b;\n", 3);
+  EditorWindow *view = shown_view_on("int a;\nint b;\n", 3);
   press(view, 'a', "\x01", FL_CTRL);
   EXPECT_EQ(selection(), range(0, 14));
 }

@@ -33,6 +33,16 @@
 
 namespace {
 
+// The start of the character at or after at in textbuf. The random steps act
+// only there: a byte sequence that is no UTF-8 is not measured as the toolkit
+// measures it.
+int character_start_at(int at) {
+  const int length = textbuf->length();
+  while (at < length && (textbuf->byte_at(at) & 0xC0) == 0x80)
+    at++;
+  return at;
+}
+
 using D = DisplayMembers;
 
 // A line of generated code of about bytes, with tabs and every style.
@@ -240,14 +250,7 @@ TEST_F(LongLines, RandomStepsEndAsTheToolkitLeavesThem) {
   const char *snippets[] = {"x", "\t", "\n", "int y;", "/*", "\"", "\n\n\t", "é"};
   for (int step = 0; step < 300; step++) {
     int length = textbuf->length();
-    // Never inside a character: a byte sequence that is no UTF-8 is not
-    // measured as the toolkit measures it.
-    auto character_start = [&](int at) {
-      while (at < length && (textbuf->byte_at(at) & 0xC0) == 0x80)
-        at++;
-      return at;
-    };
-    int pos = character_start(next(length + 1));
+    int pos = character_start_at(next(length + 1));
     std::string what;
     switch (next(8)) {
     case 0:
@@ -260,7 +263,7 @@ TEST_F(LongLines, RandomStepsEndAsTheToolkitLeavesThem) {
       break;
     }
     case 2: {
-      int end = character_start(std::min(length, pos + 1 + next(next(2) ? 8 : 12000)));
+      int end = character_start_at(std::min(length, pos + 1 + next(next(2) ? 8 : 12000)));
       what = "delete";
       textbuf->remove(pos, end);
       for (EditorWindow *view : {ours, toolkit})
@@ -314,7 +317,7 @@ TEST_F(LongLines, RandomStepsEndAsTheToolkitLeavesThem) {
     }
     default:
       what = "select";
-      textbuf->select(pos, character_start(std::min(length, pos + next(30000))));
+      textbuf->select(pos, character_start_at(std::min(length, pos + next(30000))));
       break;
     }
     SCOPED_TRACE("step " + std::to_string(step) + ": " + what + " at " + std::to_string(pos));
@@ -428,12 +431,7 @@ TEST_P(RandomUse, ViewsEndEveryStepAsTheirTwinsAndTheToolkitNeverComplains) {
     Twins &t = twins[next(static_cast<int>(twins.size()))];
     Fl_Text_Editor *editor = t.ours->text_editor;
     int length = textbuf->length();
-    auto character_start = [&](int at) {
-      while (at < length && (textbuf->byte_at(at) & 0xC0) == 0x80)
-        at++;
-      return at;
-    };
-    int pos = character_start(next(length + 1));
+    int pos = character_start_at(next(length + 1));
     // Where a command acts in ours, the twin's insert position is too.
     auto place_both = [&](int at) {
       for (EditorWindow *view : {t.ours, t.toolkit})
@@ -476,7 +474,7 @@ TEST_P(RandomUse, ViewsEndEveryStepAsTheirTwinsAndTheToolkitNeverComplains) {
       break;
     case 4: {
       what = "cut";
-      textbuf->select(pos, character_start(std::min(length, pos + next(next(2) ? 40 : 9000))));
+      textbuf->select(pos, character_start_at(std::min(length, pos + next(next(2) ? 40 : 9000))));
       char *cut_text = textbuf->selection_text();
       clip = cut_text;
       free(cut_text);
@@ -551,7 +549,7 @@ TEST_P(RandomUse, ViewsEndEveryStepAsTheirTwinsAndTheToolkitNeverComplains) {
       break;
     default:
       what = "select";
-      textbuf->select(pos, character_start(std::min(length, pos + next(20000))));
+      textbuf->select(pos, character_start_at(std::min(length, pos + next(20000))));
       break;
     }
     if (textbuf->length() > 30000) {

@@ -70,15 +70,6 @@ protected:
     EditorTest::TearDown();
     Fl::focus(nullptr);
   }
-
-  // A shown view on text, its cursor at pos.
-  EditorWindow *view_on(const std::string &text, int pos) {
-    set_document(text);
-    EditorWindow *view = open_view();
-    view->show();
-    view->text_editor->insert_position(pos);
-    return view;
-  }
 };
 
 void expect_styles_fresh() { EXPECT_EQ(style_text(), fresh_parse(document_text())); }
@@ -223,7 +214,7 @@ class EditScript : public UndoTest, public ::testing::WithParamInterface<Script>
 
 TEST_P(EditScript, LeavesTheTextExpectedAfterEachAction) {
   const Script &s = GetParam();
-  EditorWindow *views[2] = {view_on(s.start, 0), open_view()};
+  EditorWindow *views[2] = {shown_view_on(s.start, 0), open_view()};
   views[1]->show();
   for (size_t i = 0; i < s.actions.size(); i++) {
     const Action &a = s.actions[i];
@@ -296,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Undo, EditScript, ::testing::ValuesIn(scripts),
 using UndoPlace = UndoTest;
 
 TEST_F(UndoPlace, AnUndoneDeletionLeavesTheCursorAfterItAndNothingSelected) {
-  EditorWindow *view = view_on("int count;\n", 9);
+  EditorWindow *view = shown_view_on("int count;\n", 9);
   backspace(view, 5);
   EXPECT_EQ(document_text(), "int ;\n");
   ctrl_z(view);
@@ -308,7 +299,7 @@ TEST_F(UndoPlace, AnUndoneDeletionLeavesTheCursorAfterItAndNothingSelected) {
 }
 
 TEST_F(UndoPlace, AnUndoneInsertionLeavesTheCursorWhereItWas) {
-  EditorWindow *view = view_on("int ;\n", 4);
+  EditorWindow *view = shown_view_on("int ;\n", 4);
   type(view, "count");
   view->text_editor->insert_position(0);
   ctrl_z(view);
@@ -320,7 +311,7 @@ TEST_F(UndoPlace, AnUndoneInsertionLeavesTheCursorWhereItWas) {
 }
 
 TEST_F(UndoPlace, TypingAfterARedoKeepsWhatTheRedoPutBack) {
-  EditorWindow *view = view_on("", 0);
+  EditorWindow *view = shown_view_on("", 0);
   type(view, "abc def");
   ctrl_z(view);
   ctrl_z(view);
@@ -334,7 +325,7 @@ TEST_F(UndoPlace, TypingAfterARedoKeepsWhatTheRedoPutBack) {
 }
 
 TEST_F(UndoPlace, AReplaceAllUndoneSelectsNothingAndLeavesTheCursorAtTheFirstOccurrence) {
-  EditorWindow *view = view_on("a b a b a\n", 0);
+  EditorWindow *view = shown_view_on("a b a b a\n", 0);
   view->repl_find_input->value("a");
   view->repl_with_input->value("xyz");
   replace_all(view);
@@ -347,7 +338,7 @@ TEST_F(UndoPlace, AReplaceAllUndoneSelectsNothingAndLeavesTheCursorAtTheFirstOcc
 }
 
 TEST_F(UndoPlace, AnUndonePasteOverASelectionPutsTheCursorAfterWhatItReplaced) {
-  EditorWindow *view = view_on("int count;\n", 0);
+  EditorWindow *view = shown_view_on("int count;\n", 0);
   textbuf->select(4, 9);
   {
     UndoStep step;
@@ -367,7 +358,7 @@ TEST_F(UndoPlace, AnUndonePasteOverASelectionPutsTheCursorAfterWhatItReplaced) {
 // puts the text back byte for byte.
 TEST_F(UndoPlace, ALargePasteIsStyledAndUndoneExactly) {
   const std::string before = "int a; /* open\nstill open\nint b = 1;\n";
-  EditorWindow *view = view_on(before, 15);
+  EditorWindow *view = shown_view_on(before, 15);
   std::string pasted = "*/ char *s = \"x\";\n";
   while (pasted.size() < (600u << 10))
     pasted += "static int f(void) { return 'q' + 2; } // done\n\"a\\\n";
@@ -388,7 +379,7 @@ TEST_F(UndoPlace, TheUndoingViewScrollsThereAndTheOtherKeepsItsPlace) {
   std::string text;
   for (int i = 0; i < 400; i++)
     text += "line " + std::to_string(i) + "\n";
-  EditorWindow *a = view_on(text, 0);
+  EditorWindow *a = shown_view_on(text, 0);
   EditorWindow *b = open_view();
   b->show();
   int far = static_cast<int>(text.size()) - 3;
@@ -407,7 +398,7 @@ TEST_F(UndoPlace, TheUndoingViewScrollsThereAndTheOtherKeepsItsPlace) {
 
 TEST_F(UndoPlace, UndoAndRedoAreEditsButNothingToUndoIsNone) {
   std::string path = write_temp_file("saved.c", "int x;\n");
-  EditorWindow *view = view_on("", 0);
+  EditorWindow *view = shown_view_on("", 0);
   load_file(path.c_str(), -1);
   ctrl_z(view);
   EXPECT_EQ(changed, 0) << "nothing to undo changes nothing";
@@ -431,7 +422,7 @@ using SavePoint = UndoTest;
 
 TEST_F(SavePoint, UndoingBackToTheLoadedTextClearsTheMarkInEveryViewAndNothingIsAsked) {
   std::string path = write_temp_file("kept.c", "int x;\n");
-  EditorWindow *view = view_on("", 0);
+  EditorWindow *view = shown_view_on("", 0);
   EditorWindow *other = open_view();
   load_file(path.c_str(), -1);
   view->text_editor->insert_position(6);
@@ -454,7 +445,7 @@ TEST_F(SavePoint, UndoingBackToTheLoadedTextClearsTheMarkInEveryViewAndNothingIs
 
 TEST_F(SavePoint, TypingGoesOnAfterASaveInAStepOfItsOwn) {
   std::string path = write_temp_file("typed.c", "");
-  EditorWindow *view = view_on("", 0);
+  EditorWindow *view = shown_view_on("", 0);
   load_file(path.c_str(), -1);
   type(view, "ab");
   save_file(path.c_str());
@@ -470,7 +461,7 @@ TEST_F(SavePoint, TypingGoesOnAfterASaveInAStepOfItsOwn) {
 
 TEST_F(SavePoint, AFailedSaveLeavesTheMarkAndTheSavePointAsTheyWere) {
   std::string path = write_temp_file("failed.c", "int x;\n");
-  EditorWindow *view = view_on("", 0);
+  EditorWindow *view = shown_view_on("", 0);
   load_file(path.c_str(), -1);
   type(view, "a");
   save_file(temp_path("no/such/folder/failed.c").c_str());
@@ -483,7 +474,7 @@ TEST_F(SavePoint, AFailedSaveLeavesTheMarkAndTheSavePointAsTheyWere) {
 
 TEST_F(SavePoint, IsLostWithTheStepsThatCouldHaveRedoneIt) {
   std::string path = write_temp_file("lost.c", "");
-  EditorWindow *view = view_on("", 0);
+  EditorWindow *view = shown_view_on("", 0);
   load_file(path.c_str(), -1);
   type(view, "a");
   save_file(path.c_str());
@@ -500,7 +491,7 @@ TEST_F(SavePoint, IsLostWithTheStepsThatCouldHaveRedoneIt) {
 TEST_F(SavePoint, InsertFileUndoneIsBackAtTheFile) {
   std::string path = write_temp_file("base.c", "{}");
   std::string part = write_temp_file("part.c", "int y;");
-  EditorWindow *view = view_on("", 0);
+  EditorWindow *view = shown_view_on("", 0);
   load_file(path.c_str(), -1);
   script.files = {part};
   view->text_editor->insert_position(1);
@@ -519,7 +510,7 @@ using NewHistory = UndoTest;
 TEST_F(NewHistory, AnOpenedFileCannotBeUndoneAndTheOldTextIsOutOfReach) {
   std::string first = write_temp_file("first.c", "int first;\n");
   std::string second = write_temp_file("second.c", "int second;\n");
-  EditorWindow *view = view_on("", 0);
+  EditorWindow *view = shown_view_on("", 0);
   type(view, "scratch");
   script.choices = {2};
   script.files = {first};
@@ -535,7 +526,7 @@ TEST_F(NewHistory, AnOpenedFileCannotBeUndoneAndTheOldTextIsOutOfReach) {
 }
 
 TEST_F(NewHistory, NewAndAFailedOpenForgetEveryStep) {
-  EditorWindow *view = view_on("int x;\n", 0);
+  EditorWindow *view = shown_view_on("int x;\n", 0);
   type(view, "a b");
   script.choices = {2};
   new_cb(nullptr, view);
@@ -555,7 +546,7 @@ TEST_F(NewHistory, NewAndAFailedOpenForgetEveryStep) {
 TEST_F(NewHistory, AnInsertedFileOfManyPiecesIsOneStep) {
   std::string piece(3 * FILE_PIECE + 17, 'x');
   std::string path = write_temp_file("piece.c", piece);
-  EditorWindow *view = view_on("{}", 1);
+  EditorWindow *view = shown_view_on("{}", 1);
   type(view, "a");
   script.files = {path};
   insert_cb(nullptr, view);
@@ -615,7 +606,7 @@ class UndoReplaceAll : public UndoTest, public ::testing::WithParamInterface<Rep
 
 TEST_P(UndoReplaceAll, IsOneStepUndoneAndRedoneAsOneChange) {
   const ReplacedCase &c = GetParam();
-  EditorWindow *view = view_on(c.text, 0);
+  EditorWindow *view = shown_view_on(c.text, 0);
   EditorWindow *other = open_view();
   other->text_editor->insert_position(c.other);
   view->repl_find_input->value(c.find);
@@ -650,7 +641,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UndoReplaceAll, ::testing::ValuesIn(replaced_cas
 // occurrence put back.
 TEST_F(UndoPlace, AnotherViewsInsertPositionMovesAsIfEachReplacementWereUndoneAlone) {
   const std::string text = spaced(40, 20, "key");
-  EditorWindow *view = view_on(text, 0);
+  EditorWindow *view = shown_view_on(text, 0);
   EditorWindow *other = open_view();
   view->repl_find_input->value("key");
   view->repl_with_input->value("k");
@@ -730,7 +721,7 @@ TEST_F(UndoMemory, KeepsTheNewestStepWholeEvenAboveTheBound) {
 
 TEST_F(UndoMemory, AReplaceAllOfFewOccurrencesHoldsLittleMoreThanThem) {
   std::string text = spaced(10000, 100, "key");
-  EditorWindow *view = view_on(text, 0);
+  EditorWindow *view = shown_view_on(text, 0);
   view->repl_find_input->value("key");
   view->repl_with_input->value("other");
   EXPECT_EQ(replace_all(view), 100);

@@ -59,41 +59,44 @@ for entry in "${cases[@]}"; do
   wait_file_as "$E2E_TMP/o.c" "$E2E_TMP/$name"
 done
 
-# Halfway: the owner stops sending, then (second time) dies. Each time an alert
-# comes within a bounded time and the text is as it was.
-make_numbered_file "$E2E_TMP/half" 400000
-for ending in stall die; do
+# The text "before", saved, ahead of a paste that fails.
+save_before() {
   clear_text
   type_text "before"
   keys ctrl+s
   wait_file "$E2E_TMP/o.c" 'before'
-  paste_from_owner ctrl+v -z none -t 200000 "$E2E_TMP/half"
-  e2e_poll grep -q "stopped after" "$E2E_TMP/owner.log" || fail "the owner did not stop"
-  [ "$ending" = die ] && kill "$OWNER_PID"
+}
+
+# After a failed paste: an alert, and the text as it was, unmodified and
+# still edited and saved as usual.
+expect_nothing_pasted() {
   rm -f "$E2E_TMP/owner.log"
   dismiss_alert
   expect_titles o.c
   type_text "!"
   keys ctrl+s
   wait_file "$E2E_TMP/o.c" 'before!'
+}
+
+# Halfway: the owner stops sending, then (second time) dies. Each time an alert
+# comes within a bounded time and the text is as it was.
+make_numbered_file "$E2E_TMP/half" 400000
+for ending in stall die; do
+  save_before
+  paste_from_owner ctrl+v -z none -t 200000 "$E2E_TMP/half"
+  e2e_poll grep -q "stopped after" "$E2E_TMP/owner.log" || fail "the owner did not stop"
+  [ "$ending" = die ] && kill "$OWNER_PID"
+  expect_nothing_pasted
 done
 
 # An owner that never answers: not at all, or the list of targets but not the
 # text. The paste is given up after the same bound, with the same alert, and
 # the text is as it was.
 for answers in 0 1; do
-  clear_text
-  type_text "before"
-  keys ctrl+s
-  wait_file "$E2E_TMP/o.c" 'before'
+  save_before
   paste_from_owner ctrl+v -a "$answers" "$E2E_TMP/no_size_300k"
   e2e_poll grep -q "left unanswered" "$E2E_TMP/owner.log" || fail "the owner was asked nothing"
-  rm -f "$E2E_TMP/owner.log"
-  dismiss_alert
-  expect_titles o.c
-  type_text "!"
-  keys ctrl+s
-  wait_file "$E2E_TMP/o.c" 'before!'
+  expect_nothing_pasted
 done
 
 # And the next paste arrives whole again.
