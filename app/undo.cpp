@@ -490,7 +490,7 @@ Span apply(Step &step, bool backwards, Fl_Text_Editor *editor) {
   const size_t before = step_bytes(step);
   long long shift;
   Span span;
-  if (step.changes.size() > 1 && in_text_order(step, &shift)) {
+  if (!step.changes.empty() && in_text_order(step, &shift)) {
     if (backwards) keep_added(step, {});
     std::vector<std::pair<Fl_Text_Editor *, int>> others;
     for (EditorWindow *view : view_list)

@@ -378,8 +378,11 @@ void long_modified_cb(ViewEditor *editor, int pos, int inserted, int deleted, in
   view.heard_length = buffer->length();
   // A change on a long line, or one that inserts a long line, may show one.
   const int advance = view.laid_out ? advance_of(editor) : 0;
+  // A selection's notification may name a range it kept from before the
+  // text shrank, past the text's end.
+  const int at = std::min(pos, buffer->length());
   if (!advance || !(shows_long_row(editor) || inserted >= LONG_ROW ||
-                    line_length(buffer, line_start_at(buffer, pos)) >= LONG_ROW)) {
+                    line_length(buffer, line_start_at(buffer, at)) >= LONG_ROW)) {
     D::redraw_cb(pos, inserted, deleted, restyled, deleted_text, editor);
     return;
   }
