@@ -7,6 +7,7 @@
 #include "app/search.h"
 #include "app/undo.h"
 #include "app/views.h"
+#include "styling/style_buffer.h"
 #include "text/buffer_access.h"
 
 #include <FL/Fl.H>
@@ -98,7 +99,8 @@ int replace_found(const std::vector<int> &at, const Replacement &r, Fl_Text_Edit
       others.push_back({view->text_editor, moved_by(view->text_editor->insert_position(), at, r)});
   textbuf->unselect();
   UndoStep step;
-  step.expect_replacements(at.data(), static_cast<int>(at.size()), r.n, r.m);
+  step.expect_replacements(at.data(), static_cast<int>(at.size()), r.n, r.m,
+                           style_letters(start, end));
   buffer_replace_span(textbuf, start, end, length, [&](char *out, const char *old) {
     int from = start;
     for (int p : at) {
@@ -116,13 +118,14 @@ int replace_found(const std::vector<int> &at, const Replacement &r, Fl_Text_Edit
 
 // Whether the memory to replace the occurrences found at can be had: the
 // span they lie in is taken out and put in anew, and the history holds each
-// occurrence and its replacement. If not, says so.
+// occurrence and perhaps the span's style letters. If not, says so.
 bool memory_for_replacements(const std::vector<int> &at, const Replacement &r) {
   const long long count = static_cast<long long>(at.size());
   ChangeSize change;
   change.removed = at.back() + r.n - at.front();
   change.inserted = change.removed + count * (r.m - r.n);
-  change.history = count * (r.n + 1 + 3 * static_cast<long long>(sizeof(int)));
+  // and the span's style letters, for the undo.
+  change.history = count * (r.n + 1 + 3 * static_cast<long long>(sizeof(int))) + change.removed;
   if (memory_for_change(change)) return true;
   show_alert("Not enough memory to replace all.");
   return false;

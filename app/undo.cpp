@@ -5,6 +5,7 @@
 #include "app/editor_window.h"
 #include "app/memory_check.h"
 #include "app/views.h"
+#include "styling/style_buffer.h"
 #include "text/buffer_access.h"
 
 #include <FL/Fl.H>
@@ -40,6 +41,10 @@ struct Step {
   std::string text;
   bool apart = false;  // one change standing for replacements in several places
   bool undone = false; // the text holds the added bytes too
+  // The style letters of the text its undo puts back, over the whole span it
+  // touches (a Replace All), or nothing: the undo takes them and parses only
+  // the span's edges.
+  std::string letters;
 };
 
 // The history: steps[0 .. done) can be undone, newest last; steps[done ..)
@@ -87,8 +92,9 @@ struct KeyState {
 struct Replacements {
   const int *at = nullptr; // where each began, increasing; null when none is announced
   int count = 0;
-  int n = 0; // bytes of each occurrence
-  int m = 0; // bytes of each replacement
+  int n = 0;           // bytes of each occurrence
+  int m = 0;           // bytes of each replacement
+  std::string letters; // of the span before the change
 } pending_replacements;
 
 bool applying; // set while undo or redo changes the text
@@ -100,7 +106,8 @@ double steady_seconds() {
 }
 
 size_t step_bytes(const Step &step) {
-  return sizeof(Step) + step.changes.capacity() * sizeof(Change) + step.text.capacity();
+  return sizeof(Step) + step.changes.capacity() * sizeof(Change) + step.text.capacity() +
+         step.letters.capacity();
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
@@ -149,12 +156,24 @@ void begin_step() {
   done = steps.size();
 }
 
+// The most bytes of style letters a Replace All's step keeps per byte it holds.
+constexpr size_t LETTERS_PER_STEP_BYTE = 8;
+
+// Forgets the letters step keeps: a change joined it, so that its undo no
+// longer puts back the text they were kept for.
+void drop_letters(Step &step) {
+  held -= step.letters.capacity();
+  std::string().swap(step.letters);
+  held += step.letters.capacity();
+}
+
 // Adds a change, just made, to the newest step, which can be undone: its
 // removed bytes are kept, its added ones are in the text. An insertion that
 // goes on where the last change's added bytes end, and a deletion at the very
 // place of a deletion before it (Delete pressed again), extend that change.
 void append_change(int pos, int inserted, int deleted, const char *deleted_text) {
   Step &step = steps.back();
+  if (!step.letters.empty()) drop_letters(step);
   size_t before = step_bytes(step);
   Change *last = step.changes.empty() ? nullptr : &step.changes.back();
   if (last && deleted == 0 && pos == last->pos + last->added) {
@@ -179,7 +198,7 @@ void append_change(int pos, int inserted, int deleted, const char *deleted_text)
 // another; or, when those would take more memory than the span whole (many
 // occurrences close together), as one change that stands for them. False,
 // recording nothing, when the change is not the one announced.
-bool append_replacements(const Replacements &r, int pos, int inserted, int deleted,
+bool append_replacements(Replacements &r, int pos, int inserted, int deleted,
                          const char *deleted_text) {
   if (!r.at || r.count <= 0) return false;
   const long long span = static_cast<long long>(r.at[r.count - 1]) + r.n - r.at[0];
@@ -187,21 +206,32 @@ bool append_replacements(const Replacements &r, int pos, int inserted, int delet
       inserted != span + static_cast<long long>(r.count) * (r.m - r.n))
     return false;
   Step &step = steps.back();
+  const bool first = step.changes.empty();
+  if (!step.letters.empty()) drop_letters(step);
   const long long each = sizeof(Change) + r.n + 1;
   if (r.count * each > static_cast<long long>(deleted) + 1) {
     append_change(pos, inserted, deleted, deleted_text);
     step.apart = step.apart || r.count > 1;
-    return true;
+  } else {
+    size_t before = step_bytes(step);
+    step.changes.reserve(step.changes.size() + r.count);
+    make_room(step.text, static_cast<size_t>(r.count) * (r.n + 1));
+    for (int i = 0; i < r.count; i++) {
+      step.changes.push_back({r.at[i] + i * (r.m - r.n), r.n, r.m});
+      step.text.append(deleted_text + (r.at[i] - pos), r.n);
+      step.text.push_back('\0');
+    }
+    held = held - before + step_bytes(step);
   }
-  size_t before = step_bytes(step);
-  step.changes.reserve(step.changes.size() + r.count);
-  make_room(step.text, static_cast<size_t>(r.count) * (r.n + 1));
-  for (int i = 0; i < r.count; i++) {
-    step.changes.push_back({r.at[i] + i * (r.m - r.n), r.n, r.m});
-    step.text.append(deleted_text + (r.at[i] - pos), r.n);
-    step.text.push_back('\0');
+  // The letters fit the step's undo only when the step is this change alone,
+  // and are kept when they cost no more than a few times what the step holds
+  // anyway: a Replace All of few occurrences far apart still holds little.
+  if (first && r.letters.size() == static_cast<size_t>(deleted) &&
+      r.letters.size() <= LETTERS_PER_STEP_BYTE * step_bytes(step)) {
+    held -= step.letters.capacity();
+    step.letters.swap(r.letters);
+    held += step.letters.capacity();
   }
-  held = held - before + step_bytes(step);
   return true;
 }
 
@@ -229,7 +259,7 @@ bool continues_typing(int pos, int inserted, int deleted, double now) {
 // The modify callback that records every change of textbuf.
 void record_cb(int pos, int inserted, int deleted, int, const char *deleted_text, void *) {
   if ((inserted == 0 && deleted == 0) || applying) return;
-  const Replacements announced = pending_replacements;
+  Replacements announced = std::move(pending_replacements);
   pending_replacements = Replacements();
   if (scope.depth > 0 && scope.forgetting) return;
   if (deleted > 0 && !deleted_text) {
@@ -572,7 +602,11 @@ int undo(Fl_Text_Editor *editor) {
   if (done == 0) return 0;
   if (!memory_for_step(steps[done - 1], true)) return 1;
   done--;
-  show_span(editor, apply(steps[done], true, editor));
+  const std::string &letters = steps[done].letters;
+  if (!letters.empty()) style_expect_letters(letters.data(), static_cast<int>(letters.size()));
+  const Span span = apply(steps[done], true, editor);
+  style_expect_letters(nullptr, 0);
+  show_span(editor, span);
   follow_save_point();
   return 1;
 }
@@ -605,8 +639,8 @@ UndoStep::~UndoStep() {
 
 void UndoStep::expect_insertion_at(int pos) { expected = pos; }
 
-void UndoStep::expect_replacements(const int *at, int count, int n, int m) {
-  pending_replacements = {at, count, n, m};
+void UndoStep::expect_replacements(const int *at, int count, int n, int m, std::string letters) {
+  pending_replacements = {at, count, n, m, std::move(letters)};
 }
 
 int undo_steps() { return static_cast<int>(done); }

@@ -37,6 +37,8 @@
 
 #include <stddef.h>
 
+#include <string>
+
 class Fl_Text_Editor;
 
 constexpr double UNDO_PAUSE = 2.0;        // seconds between keys that end a typed group
@@ -84,8 +86,11 @@ public:
   // the text from at[0] to at[count - 1] + n, stands for count replacements of
   // the n bytes at each of those positions (increasing, in the text before the
   // change) by m bytes each, and is recorded as those replacements, not as one
-  // span. The positions must last until that change.
-  void expect_replacements(const int *at, int count, int n, int m);
+  // span. The positions must last until that change. letters are the style
+  // letters of that span before the change (style_letters), which the step's
+  // undo puts back instead of parsing the span again, as long as nothing
+  // else joins the step.
+  void expect_replacements(const int *at, int count, int n, int m, std::string letters);
 
 private:
   Kind kind;

@@ -253,6 +253,22 @@ int restyle(int pos, int inserted, int *start) {
   }
 }
 
+// Letters that style_expect_letters announced for the next change, if any.
+const char *expected_letters;
+int expected_count;
+
+// Takes letters for the n bytes just mirrored at pos, then parses its edges
+// again until they agree with what lies beyond; returns the end of the range
+// whose letters changed and puts its start in *start.
+int restyle_with(int pos, int n, const char *kept, int *start) {
+  buffer_overwrite(stylebuf, pos, kept, n);
+  int before_start, after_start;
+  int before_end = restyle(pos, 0, &before_start);
+  int after_end = restyle(pos + n, 0, &after_start);
+  *start = std::min(before_start, pos);
+  return std::max({before_end, after_end, pos + n});
+}
+
 // The parse of a whole text read in, past its first lines, waits until the
 // first lines are drawn: [pending_from, end of text) holds placeholder letters
 // meanwhile, and nothing of it shows. The wait ends, the rest parsed at once,
@@ -378,6 +394,20 @@ int defer_parse() {
 
 void style_finish() { finish_pending(); }
 
+std::string style_letters(int start, int end) {
+  finish_pending();
+  std::string kept(end - start, '\0');
+  if (end > start)
+    each_run(buffer_pieces(stylebuf), start, end,
+             [&](const char *run, int n, int at) { memcpy(&kept[at - start], run, n); });
+  return kept;
+}
+
+void style_expect_letters(const char *letters, int n) {
+  expected_letters = letters;
+  expected_count = n;
+}
+
 void style_init(Fl_Text_Buffer *text) {
   pending = false;
   Fl::remove_timeout(pending_cb);
@@ -401,6 +431,8 @@ void style_update(int pos, int inserted, int deleted, int, const char *, void *e
     return;
   }
   if (watchers.empty() || editor == watchers.back()) {
+    const char *kept = expected_count == inserted ? expected_letters : nullptr;
+    expected_letters = nullptr;
     // A change made while no editor watched (possible only before the first
     // view or in tests) would leave the letters out of step: start afresh.
     if (stylebuf->length() - deleted + inserted != styled->length()) {
@@ -432,7 +464,8 @@ void style_update(int pos, int inserted, int deleted, int, const char *, void *e
         parsed_start = parsed_end = 0;
         return;
       }
-      parsed_end = restyle(pos, inserted, &parsed_start);
+      parsed_end = kept ? restyle_with(pos, inserted, kept, &parsed_start)
+                        : restyle(pos, inserted, &parsed_start);
       trim_scratch();
     }
   }

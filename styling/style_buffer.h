@@ -7,6 +7,8 @@
 
 #include <FL/Fl_Text_Display.H>
 
+#include <string>
+
 class Fl_Text_Buffer;
 class Fl_Text_Editor;
 
@@ -48,6 +50,18 @@ void style_release();
 // that no letter of it is ever drawn or read by a change unparsed. Parses
 // what waits now, if anything does (for tests, and for readers of stylebuf).
 void style_finish();
+
+// The letters of [start, end) of the text, the whole text parsed first: kept
+// by the history with a Replace All, for its undo.
+std::string style_letters(int start, int end);
+
+// The next change, when it inserts exactly n bytes, takes letters for them
+// instead of parsing them, and only its edges are parsed again, until the
+// parse agrees with the letters beyond them. For an undo that puts back a
+// text whose letters were kept: they must be those a parse of the whole text
+// gives once the change is made, and last until it. Any other change, held or
+// not, forgets them.
+void style_expect_letters(const char *letters, int n);
 
 // A hold for the length of a scope:   StyleHold hold;
 struct StyleHold {

@@ -9,6 +9,7 @@
 #include "app/editor_window.h"
 #include "app/replace.h"
 #include "app/undo.h"
+#include "styling/style_buffer.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Input.H>
@@ -729,5 +730,60 @@ TEST_F(UndoMemory, AReplaceAllOfFewOccurrencesHoldsLittleMoreThanThem) {
   ctrl_z(view);
   EXPECT_EQ(document_text(), text);
 }
+
+// An undo of a Replace All puts back the letters it kept, parsing only the
+// span's edges, and the letters still equal a fresh parse of the whole text
+// after each undo and redo, whatever the replacement did to what follows.
+struct KeptLettersCase {
+  const char *name;
+  const char *find, *with;
+};
+
+class KeptLetters : public UndoTest, public testing::WithParamInterface<KeptLettersCase> {};
+
+TEST_P(KeptLetters, UndoPutsThemBackAndParsesOnlyTheEdges) {
+  const KeptLettersCase &c = GetParam();
+  // Dense occurrences in a span of some 200 kB, a comment and code after it.
+  std::string text;
+  for (int i = 0; i < 4000; i++)
+    text += "int key = \"key\"; /* key */ // key\n";
+  text += "after(); /* closed */ \"str\"\n";
+  EditorWindow *view = shown_view_on(text, 0);
+  view->repl_find_input->value(c.find);
+  view->repl_with_input->value(c.with);
+  ASSERT_GT(replace_all(view), 0);
+  expect_styles_fresh();
+  const std::string replaced = document_text();
+  for (int round = 0; round < 2; round++) {
+    const long long parsed = style_parsed_bytes;
+    ctrl_z(view);
+    EXPECT_EQ(document_text(), text);
+    expect_styles_fresh();
+    if (round == 0) {
+      EXPECT_LT(style_parsed_bytes - parsed, 100000) << "the span is not parsed again";
+    }
+    ctrl_y(view);
+    EXPECT_EQ(document_text(), replaced);
+    expect_styles_fresh();
+  }
+}
+
+// clang-format off
+const KeptLettersCase kept_letters_cases[] = {
+    // name                        find     with
+    {"a word for another",         "key",   "value"},
+    {"one that opens a comment",   "key",   "/*"},
+    {"one that opens a string",    "key",   "\""},
+    {"comments closed early",      "*/",    "x"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptLetters, testing::ValuesIn(kept_letters_cases),
+                         [](const testing::TestParamInfo<KeptLettersCase> &info) {
+                           std::string name = info.param.name;
+                           for (char &ch : name)
+                             if (ch == ' ') ch = '_';
+                           return name;
+                         });
 
 } // namespace
