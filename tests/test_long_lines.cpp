@@ -131,6 +131,14 @@ void show_at(Fl_Text_Editor *editor, int pos) {
   editor->show_insert_position();
 }
 
+// About bytes of short lines of code.
+std::string short_lines(size_t bytes) {
+  std::string text;
+  while (text.size() < bytes)
+    text += "\tcount += step; /* " + std::to_string(text.size()) + " */\n";
+  return text;
+}
+
 const Step STEPS[] = {
     {"shown", nullptr, nullptr},
     {"to the middle of the long line", nullptr,
@@ -182,6 +190,14 @@ const Step STEPS[] = {
      [](Fl_Text_Editor *e) { e->window()->resize(e->window()->x(), e->window()->y(), 500, 300); }},
     {"scrolled to the last line", nullptr, [](Fl_Text_Editor *e) { e->scroll(1000, 0); }},
     {"up to the top", nullptr, [](Fl_Text_Editor *e) { e->scroll(1, 0); }},
+    {"a paste of many short lines at the end, shown",
+     [] { textbuf->insert(textbuf->length(), short_lines(300000).c_str()); },
+     [](Fl_Text_Editor *e) { show_at(e, textbuf->length()); }},
+    {"the same before the last 100 kB, shown",
+     [] { textbuf->insert(textbuf->length() - 100000, short_lines(300000).c_str()); },
+     [](Fl_Text_Editor *e) { show_at(e, textbuf->length() - 100000); }},
+    {"the same near the start, shown", [] { textbuf->insert(10, short_lines(300000).c_str()); },
+     [](Fl_Text_Editor *e) { show_at(e, 300010); }},
     {"a new text", [] { textbuf->text(long_line(40000, 4).c_str()); },
      [](Fl_Text_Editor *e) { show_at(e, 20000); }},
 };

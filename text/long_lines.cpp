@@ -261,6 +261,19 @@ bool position_xy(ViewEditor *editor, int advance, int pos, int *x, int *y) {
   return true;
 }
 
+// The line breaks in [last, cursor), where last ends the line of the view's
+// next to last row: counted from whichever end is nearer, since the number of
+// line breaks before last (that row's line less one) and in the whole text
+// (the display's count) are known. After a long paste the insert position
+// is at its end, and the text's end is near.
+int breaks_between(ViewEditor *editor, int last, int cursor) {
+  Fl_Text_Buffer *buffer = editor->buffer();
+  const int length = buffer->length();
+  if (length - cursor >= cursor - last) return count_line_breaks(buffer, last, cursor);
+  const int before_last = editor->*D::top_line + editor->*D::visible_rows - 3;
+  return editor->*D::buffer_lines - count_line_breaks(buffer, cursor, length) - before_last;
+}
+
 void display_insert(ViewEditor *editor, int advance) {
   Fl_Text_Buffer *buffer = editor->buffer();
   int offset = editor->*D::horizontal_offset;
@@ -272,7 +285,7 @@ void display_insert(ViewEditor *editor, int advance) {
     top -= count_line_breaks(buffer, cursor, editor->*D::first_char);
   } else if (rows >= 2 && starts[rows - 2] != -1) {
     int last = row_end(editor, starts[rows - 2]);
-    if (cursor >= last) top += count_line_breaks(buffer, last, cursor);
+    if (cursor >= last) top += breaks_between(editor, last, cursor);
   }
   int x, y;
   if (!position_xy(editor, advance, cursor, &x, &y)) {
