@@ -21,6 +21,8 @@ wait_file "$file" $'\t    y();\n\t    '
 keys ctrl+z
 keys ctrl+s
 wait_file "$file" $'\t    y();'
+# The title says the save too, before the paste below can say "(modified)".
+expect_titles "indent.c"
 
 # A paste keeps its own lines.
 clip_set $'\na();\nb();'
