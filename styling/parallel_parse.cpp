@@ -16,10 +16,6 @@ constexpr int CHUNK_LEAST = PARALLEL_PARSE_MIN / 4; // no chunk is cut smaller
 constexpr int FIRST_PIECE = 4096;                   // bytes parsed again first
 constexpr int LARGEST_PIECE = 1 << 20;              // the pieces double up to this
 
-// The state that a newline with this letter hands on to the next line: only
-// block comments and strings carry over; everything else ends at the newline.
-char handed_on(char letter) { return letter == 'C' || letter == 'D' ? letter : 'A'; }
-
 const char *text_at(const SplitText &text, int i) {
   return i < text.split ? text.first + i : text.second + (i - text.split);
 }
@@ -78,7 +74,7 @@ char parse_in_place(const SplitText &text, const SplitStyle &style, int from, in
   char *letters = style_at(style, from);
   letters[0] = carried;
   style_parse(text_at(text, from), letters, to - from);
-  return handed_on(letters[to - from - 1]);
+  return style_handed_on(letters[to - from - 1]);
 }
 
 // Parses [from, to) (not empty), which starts a line, from the state carried,
@@ -104,7 +100,7 @@ char parse_copied(const SplitText &text, const SplitStyle &style, int from, int 
   if (n <= 0) return carried;
   const char *letters = parse_into(scratch, text, from, to, carried);
   write_style(style, from, letters, n);
-  return handed_on(letters[n - 1]);
+  return style_handed_on(letters[n - 1]);
 }
 
 // The first pass over one chunk [from, to), which starts a line: in place,
@@ -142,13 +138,13 @@ void parse_again(const SplitText &text, const SplitStyle &style, int from, int t
     for (const char *at = copy; (at = static_cast<const char *>(memchr(at, '\n', n - (at - copy))));
          at++) {
       int i = static_cast<int>(at - copy);
-      if (handed_on(letters[i]) == handed_on(*style_at(style, from + i))) {
+      if (style_handed_on(letters[i]) == style_handed_on(*style_at(style, from + i))) {
         write_style(style, from, letters, i + 1);
         return;
       }
     }
     write_style(style, from, letters, n);
-    carried = handed_on(letters[n - 1]);
+    carried = style_handed_on(letters[n - 1]);
     from = end;
     piece = std::min(2 * piece, LARGEST_PIECE);
   }
@@ -205,7 +201,7 @@ void parse_in_chunks(SplitText text, SplitStyle style, int start, int end, char 
 
   // Every chunk after the first assumed the plain state.
   for (int k = 1; k < count; k++) {
-    char handed = handed_on(*style_at(style, starts[k] - 1));
+    char handed = style_handed_on(*style_at(style, starts[k] - 1));
     if (handed != 'A') parse_again(text, style, starts[k], starts[k + 1], handed);
   }
 }

@@ -64,10 +64,6 @@ void trim_scratch() {
     if (scratch->capacity() > SCRATCH_KEPT) std::vector<char>().swap(*scratch);
 }
 
-// The state that a newline with this letter hands on to the next line: only
-// block comments and strings carry over; everything else ends at the newline.
-char handed_on(char letter) { return letter == 'C' || letter == 'D' ? letter : 'A'; }
-
 // Parses the text from start to end, starting in the state carried; the letters
 // are left in letters[0 .. end - start).
 void parse_range(int start, int end, char carried) {
@@ -168,7 +164,7 @@ int resume_point(int pos, char *carried) {
       const char before = text_copy[p - 1 - from];
       const char letter = old_letters[p - 1 - from];
       if (before == '\n') {
-        *carried = handed_on(letter);
+        *carried = style_handed_on(letter);
         return p;
       }
       const char next = p < end ? text_copy[p - from] : '\n';
@@ -179,7 +175,7 @@ int resume_point(int pos, char *carried) {
     }
   }
   int start = line_start_at(styled, pos);
-  *carried = start == 0 ? 'A' : handed_on(stylebuf->byte_at(start - 1));
+  *carried = start == 0 ? 'A' : style_handed_on(stylebuf->byte_at(start - 1));
   return start;
 }
 
@@ -213,8 +209,8 @@ int restyle(int pos, int inserted, int *start) {
                     {style.first, style.second, style.first_length}, from, to, carried, chunks);
     style_parsed_bytes += to - from;
     const char now = stylebuf->byte_at(to - 1);
-    if (to == length || handed_on(now) == handed_on(before)) return to;
-    carried = handed_on(now);
+    if (to == length || style_handed_on(now) == style_handed_on(before)) return to;
+    carried = style_handed_on(now);
     from = compare_from = to;
     to = after_line(std::min(length - 1, from + chunk - 1));
   }
@@ -227,7 +223,7 @@ int restyle(int pos, int inserted, int *start) {
     int stop = -1; // offset of the first byte from which the letters stay as they were
     for (int i = compare_from - from + 1; i <= n; i++) {
       const char before = text[i - 1];
-      if (before == '\n' ? handed_on(letters[i - 1]) == handed_on(old_letters[i - 1])
+      if (before == '\n' ? style_handed_on(letters[i - 1]) == style_handed_on(old_letters[i - 1])
                          : i < n && letters[i - 1] == old_letters[i - 1] &&
                                style_resume_state(letters[i - 1], before, text[i])) {
         stop = i;
@@ -246,7 +242,7 @@ int restyle(int pos, int inserted, int *start) {
       return from + written;
     }
     buffer_overwrite(stylebuf, from, letters.data(), n);
-    carried = handed_on(letters[n - 1]); // the chunk ends with a newline
+    carried = style_handed_on(letters[n - 1]); // the chunk ends with a newline
     from = compare_from = to;
     to = after_line(std::min(length - 1, from + chunk - 1));
     chunk = std::min(chunk * 2, LARGEST_CHUNK);
@@ -322,7 +318,7 @@ void finish_pending() {
   const int length = styled->length();
   const int from = pending_from;
   if (from >= length) return;
-  const char carried = from == 0 ? 'A' : handed_on(stylebuf->byte_at(from - 1));
+  const char carried = from == 0 ? 'A' : style_handed_on(stylebuf->byte_at(from - 1));
   BufferPieces text = buffer_pieces(styled);
   WritablePieces style = buffer_writable_pieces(stylebuf);
   parse_in_chunks({text.first, text.second, text.first_length},

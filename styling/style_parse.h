@@ -24,6 +24,10 @@ void style_parse(const char *text, char *style, int length);
 // and before no backslash; anywhere in a directive but at its end.
 char style_resume_state(char letter, char before, char next);
 
+// The state that a line break styled letter hands on to the next line: only
+// block comments and strings carry over; everything else ends at the line's end.
+inline char style_handed_on(char letter) { return letter == 'C' || letter == 'D' ? letter : 'A'; }
+
 // strcmp of the two words that a and b point at (each a const char **).
 int compare_keywords(const void *a, const void *b);
 

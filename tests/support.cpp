@@ -257,3 +257,15 @@ void press(EditorWindow *view, int keysym, const char *text, int state) {
   Fl::handle(FL_KEYBOARD, view);
   Fl::e_state = 0;
 }
+
+void type_keys(EditorWindow *view, const std::string &text, void (*after_each)()) {
+  for (char c : text) {
+    if (c == '\n') {
+      press(view, FL_Enter, "\r");
+    } else {
+      char key[2] = {c, '\0'};
+      press(view, static_cast<unsigned char>(c), key);
+    }
+    if (after_each) after_each();
+  }
+}

@@ -62,6 +62,9 @@ void close_view(EditorWindow *view);
 // Sends one key to the view's editor as the toolkit delivers it from the X
 // server: keysym, its text and the modifier state. The view gets the focus.
 void press(EditorWindow *view, int keysym, const char *text = "", int state = 0);
+// Types text key by key through press; a newline is Return. after_each, when
+// given, runs after every key (a test's clock moving on).
+void type_keys(EditorWindow *view, const std::string &text, void (*after_each)() = nullptr);
 // Every view opened by open_view and not yet closed.
 std::vector<EditorWindow *> &open_views();
 

@@ -24,18 +24,6 @@ namespace {
 constexpr Selection nothing{0, 0, 0};
 constexpr Selection range(int start, int end) { return {1, start, end}; }
 
-// Types text key by key; a newline is Return.
-void type(EditorWindow *view, const std::string &text) {
-  for (char c : text) {
-    if (c == '\n') {
-      press(view, FL_Enter, "\r");
-    } else {
-      char key[2] = {c, '\0'};
-      press(view, static_cast<unsigned char>(c), key);
-    }
-  }
-}
-
 // Presses and releases the left mouse button at x, y of the view's window,
 // straight to its editor.
 void click(EditorWindow *view, int x, int y) {
@@ -271,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, LineEndKeys, ::testing::ValuesIn(line_end_cases),
 TEST_F(LinesTest, EndThenTypingThenReturnKeepsEveryLineEndCrLf) {
   EditorWindow *view = shown_view_on("line1\r\n", 0);
   press(view, FL_End);
-  type(view, "X\nY");
+  type_keys(view, "X\nY");
   EXPECT_EQ(document_text(), "line1X\r\nY\r\n");
 }
 

@@ -28,17 +28,9 @@ constexpr Selection nothing{0, 0, 0};
 double now;
 double test_clock() { return now; }
 
-// Types text key by key; a newline is Return.
+// Types text key by key, a tenth of a second apart; a newline is Return.
 void type(EditorWindow *view, const std::string &text) {
-  for (char c : text) {
-    if (c == '\n') {
-      press(view, FL_Enter, "\r");
-    } else {
-      char key[2] = {c, '\0'};
-      press(view, static_cast<unsigned char>(c), key);
-    }
-    now += 0.1;
-  }
+  type_keys(view, text, [] { now += 0.1; });
 }
 
 void backspace(EditorWindow *view, int times) {
