@@ -39,8 +39,7 @@ struct Change {
 struct Step {
   std::vector<Change> changes;
   std::string text;
-  bool apart = false;  // one change standing for replacements in several places
-  bool undone = false; // the text holds the added bytes too
+  bool apart = false; // one change standing for replacements in several places
   // The style letters of the text its undo puts back, over the whole span it
   // touches (a Replace All), or nothing: the undo takes them and parses only
   // the span's edges.
@@ -448,7 +447,6 @@ void keep_added(Step &step, const std::vector<std::string> &added) {
     text.push_back('\0');
   }
   step.text.swap(text);
-  step.undone = true;
 }
 
 // Lets go of the added bytes of step, redone: the text holds them again.
@@ -464,7 +462,6 @@ void drop_added(Step &step) {
     removed += c.removed + 1 + c.added + 1;
   }
   step.text.swap(text);
-  step.undone = false;
 }
 
 // Applies step change by change: a step whose changes are out of text order,
