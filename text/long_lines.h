@@ -25,14 +25,13 @@
 // Ordinary text is the toolkit's alone: a view is laid out here only while a
 // row it shows holds LONG_ROW bytes or more, or the step may show one (a
 // change on or inserting a long line, a scroll to an insert position on one
-// or LONG_ROW bytes or more beyond what shows, which the toolkit counts a
-// byte at a time),
-// and goes back to the toolkit's own steps as soon as none shows. This applies
-// only where every character the view draws advances alike and a tab is as
-// wide as its columns: lines are not wrapped, the fonts are monospaced, no
-// line numbers, scroll bars right and below; any other view, every view's
-// first layout and any layout asked for before the display heard a change, is
-// the toolkit's alone. The row height is the toolkit's own, measured once per
+// or LONG_ROW bytes or more beyond what shows, which the toolkit would count
+// a byte at a time), and goes back to the toolkit's own steps as soon as none
+// shows. This applies only where every character the view draws advances
+// alike and a tab is as wide as its columns: lines are not wrapped, the fonts
+// are monospaced, no line numbers, scroll bars right and below; any other
+// view, every view's first layout and any layout asked for before the display
+// heard a change, is the toolkit's alone. The row height is the toolkit's own, measured once per
 // view (view_editor.h).
 //
 // Checked against FLTK 1.3.8, whose steps these repeat. On another version
