@@ -7,7 +7,6 @@
 #include "app/search.h"
 #include "app/undo.h"
 #include "app/views.h"
-#include "styling/style_buffer.h"
 #include "text/buffer_access.h"
 
 #include <FL/Fl.H>
@@ -99,8 +98,7 @@ int replace_found(const std::vector<int> &at, const Replacement &r, Fl_Text_Edit
       others.push_back({view->text_editor, moved_by(view->text_editor->insert_position(), at, r)});
   textbuf->unselect();
   UndoStep step;
-  step.expect_replacements(at.data(), static_cast<int>(at.size()), r.n, r.m,
-                           style_letters(start, end));
+  step.expect_replacements(at.data(), static_cast<int>(at.size()), r.n, r.m);
   buffer_replace_span(textbuf, start, end, length, [&](char *out, const char *old) {
     int from = start;
     for (int p : at) {
@@ -124,8 +122,7 @@ bool memory_for_replacements(const std::vector<int> &at, const Replacement &r) {
   ChangeSize change;
   change.removed = at.back() + r.n - at.front();
   change.inserted = change.removed + count * (r.m - r.n);
-  // and the span's style letters, for the undo.
-  change.history = count * (r.n + 1 + 3 * static_cast<long long>(sizeof(int))) + change.removed;
+  change.history = undo_replacements_memory(static_cast<int>(count), r.n, change.removed);
   if (memory_for_change(change)) return true;
   show_alert("Not enough memory to replace all.");
   return false;

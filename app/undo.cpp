@@ -156,7 +156,29 @@ void begin_step() {
 }
 
 // The most bytes of style letters a Replace All's step keeps per byte it holds.
-constexpr size_t LETTERS_PER_STEP_BYTE = 8;
+constexpr long long LETTERS_PER_STEP_BYTE = 8;
+
+// Whether count replacements of n bytes, over a span of span bytes, are
+// recorded as that one span: they would take more memory one by one.
+bool recorded_whole(long long count, int n, long long span) {
+  return count * static_cast<long long>(sizeof(Change) + n + 1) > span + 1;
+}
+
+// The bytes a step of such replacements holds, as step_bytes counts them, but
+// for the letters.
+long long replacements_bytes(long long count, int n, long long span) {
+  const long long text = recorded_whole(count, n, span) ? span + 1 : count * (n + 1);
+  const long long changes = recorded_whole(count, n, span) ? 1 : count;
+  return static_cast<long long>(sizeof(Step)) + changes * static_cast<long long>(sizeof(Change)) +
+         text;
+}
+
+// Whether a step of such replacements keeps the span's style letters: when
+// they cost no more than a few times what it holds anyway, so that a Replace
+// All of few occurrences far apart still holds little.
+bool keeps_letters(long long count, int n, long long span) {
+  return span <= LETTERS_PER_STEP_BYTE * replacements_bytes(count, n, span);
+}
 
 // Forgets the letters step keeps: a change joined it, so that its undo no
 // longer puts back the text they were kept for.
@@ -207,8 +229,7 @@ bool append_replacements(Replacements &r, int pos, int inserted, int deleted,
   Step &step = steps.back();
   const bool first = step.changes.empty();
   if (!step.letters.empty()) drop_letters(step);
-  const long long each = sizeof(Change) + r.n + 1;
-  if (r.count * each > static_cast<long long>(deleted) + 1) {
+  if (recorded_whole(r.count, r.n, deleted)) {
     append_change(pos, inserted, deleted, deleted_text);
     step.apart = step.apart || r.count > 1;
   } else {
@@ -222,11 +243,8 @@ bool append_replacements(Replacements &r, int pos, int inserted, int deleted,
     }
     held = held - before + step_bytes(step);
   }
-  // The letters fit the step's undo only when the step is this change alone,
-  // and are kept when they cost no more than a few times what the step holds
-  // anyway: a Replace All of few occurrences far apart still holds little.
-  if (first && r.letters.size() == static_cast<size_t>(deleted) &&
-      r.letters.size() <= LETTERS_PER_STEP_BYTE * step_bytes(step)) {
+  // The letters fit the step's undo only when the step is this change alone.
+  if (first && r.letters.size() == static_cast<size_t>(deleted)) {
     held -= step.letters.capacity();
     step.letters.swap(r.letters);
     held += step.letters.capacity();
@@ -636,8 +654,15 @@ UndoStep::~UndoStep() {
 
 void UndoStep::expect_insertion_at(int pos) { expected = pos; }
 
-void UndoStep::expect_replacements(const int *at, int count, int n, int m, std::string letters) {
-  pending_replacements = {at, count, n, m, std::move(letters)};
+void UndoStep::expect_replacements(const int *at, int count, int n, int m) {
+  const long long span = count > 0 ? static_cast<long long>(at[count - 1]) + n - at[0] : 0;
+  pending_replacements = {at, count, n, m, std::string()};
+  if (count > 0 && keeps_letters(count, n, span))
+    pending_replacements.letters = style_letters(at[0], static_cast<int>(at[0] + span));
+}
+
+long long undo_replacements_memory(int count, int n, long long span) {
+  return replacements_bytes(count, n, span) + (keeps_letters(count, n, span) ? span : 0);
 }
 
 int undo_steps() { return static_cast<int>(done); }

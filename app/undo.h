@@ -37,8 +37,6 @@
 
 #include <stddef.h>
 
-#include <string>
-
 class Fl_Text_Editor;
 
 constexpr double UNDO_PAUSE = 2.0;        // seconds between keys that end a typed group
@@ -86,16 +84,20 @@ public:
   // the text from at[0] to at[count - 1] + n, stands for count replacements of
   // the n bytes at each of those positions (increasing, in the text before the
   // change) by m bytes each, and is recorded as those replacements, not as one
-  // span. The positions must last until that change. letters are the style
-  // letters of that span before the change (style_letters), which the step's
-  // undo puts back instead of parsing the span again, as long as nothing
-  // else joins the step.
-  void expect_replacements(const int *at, int count, int n, int m, std::string letters);
+  // span. The positions must last until that change. Where they cost little
+  // beside it, the step keeps the style letters of that span as they are now,
+  // and its undo puts them back instead of parsing the span again, as long as
+  // nothing else joins the step.
+  void expect_replacements(const int *at, int count, int n, int m);
 
 private:
   Kind kind;
   int expected; // the position given to expect_insertion_at, or -1
 };
+
+// The bytes the step of a Replace All of count occurrences of n bytes, over a
+// span of span bytes, will hold: for the memory it asks before it is made.
+long long undo_replacements_memory(int count, int n, long long span);
 
 // Test hooks: the steps that can be undone and redone, the bytes the history
 // holds, and the clock that times the pause between keys, in seconds.

@@ -280,34 +280,6 @@ constexpr int DEFER_POLLS = 250;     // looks at most before the rest is parsed 
 int polls_left;
 Fl_Event_Dispatch previous_dispatch;
 
-// The position after the first count lines of the text, or its end.
-int after_lines(int count) {
-  BufferPieces text = buffer_pieces(styled);
-  int pos = 0;
-  for (int n = 0; n < count && pos < styled->length(); n++) {
-    const char *from, *end;
-    int base;
-    if (pos < text.first_length) {
-      from = text.first + pos, end = text.first + text.first_length, base = 0;
-    } else {
-      from = text.second + (pos - text.first_length), end = text.second + text.second_length;
-      base = text.first_length;
-    }
-    const char *newline = static_cast<const char *>(memchr(from, '\n', end - from));
-    if (!newline) {
-      if (base == 0 && text.second_length > 0) {
-        pos = text.first_length;
-        n--; // the line goes on past the gap
-        continue;
-      }
-      return styled->length();
-    }
-    const char *start = base == 0 ? text.first : text.second;
-    pos = base + static_cast<int>(newline - start) + 1;
-  }
-  return pos;
-}
-
 void pending_cb(void *);
 
 // Parses what waits, on all cores, and has every editor redraw it.
@@ -362,12 +334,12 @@ int pending_dispatch(int event, Fl_Window *window) {
 int defer_parse() {
   const int length = styled->length();
   if (length < DEFER_MIN) return -1;
-  const int first = after_lines(DEFER_LINES);
+  const int first = skip_lines(styled, 0, DEFER_LINES);
   if (first > length / 2) return -1;
   // Every view shows its cursor after a read: it must lie among the first
   // lines, with a screen of them after it.
   for (Fl_Text_Editor *editor : watchers)
-    if (editor->insert_position() > after_lines(DEFER_LINES / 4)) return -1;
+    if (editor->insert_position() > skip_lines(styled, 0, DEFER_LINES / 4)) return -1;
   BufferPieces text = buffer_pieces(styled);
   WritablePieces style = buffer_writable_pieces(stylebuf);
   parse_in_chunks({text.first, text.second, text.first_length},

@@ -81,12 +81,8 @@ void buffer_make_room(Fl_Text_Buffer *buffer, int pos, int bytes) {
 SpanRoom buffer_span_begin(Fl_Text_Buffer *buffer, int start, int end, int length) {
   using B = BufferMembers;
   (buffer->*B::notify_predelete)(start, end - start);
-  if (buffer->*B::gap_end - buffer->*B::gap_start < length + 1) {
-    (buffer->*B::grow_gap)(end, length + 1 + buffer->*B::preferred_gap);
-    buffer_map_gap(buffer);
-  } else {
-    (buffer->*B::shift_gap)(end);
-  }
+  buffer_make_room(buffer, end, length + 1);
+  (buffer->*B::shift_gap)(end);
   char *text = buffer->*B::text;
   return {text + buffer->*B::gap_end - length, text + start};
 }

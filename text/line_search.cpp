@@ -36,6 +36,16 @@ int line_end_at(const Fl_Text_Buffer *buffer, int pos) {
                  : text.first_length + text.second_length;
 }
 
+int skip_lines(const Fl_Text_Buffer *buffer, int pos, int lines) {
+  const int length = buffer->length();
+  for (; lines > 0; lines--) {
+    pos = line_end_at(buffer, pos);
+    if (pos >= length) return length;
+    pos++;
+  }
+  return pos;
+}
+
 int count_line_breaks(const char *bytes, int n) {
   int breaks = 0;
   int i = 0;

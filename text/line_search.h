@@ -13,6 +13,10 @@ int line_start_at(const Fl_Text_Buffer *buffer, int pos);
 // The position of the first newline at or after pos, or the text's length.
 int line_end_at(const Fl_Text_Buffer *buffer, int pos);
 
+// The position after the first lines line breaks at or after pos, or the
+// text's length when it holds fewer.
+int skip_lines(const Fl_Text_Buffer *buffer, int pos, int lines);
+
 // The line breaks among the n bytes at bytes, and among the bytes [from, to)
 // of buffer.
 int count_line_breaks(const char *bytes, int n);

@@ -110,16 +110,6 @@ bool long_scroll(ViewEditor *editor) {
 
 // The toolkit's steps that walk lines, done with memchr and the column index.
 
-int skip_lines(Fl_Text_Buffer *buffer, int pos, int lines) {
-  int length = buffer->length();
-  for (; lines > 0; lines--) {
-    pos = line_end_at(buffer, pos);
-    if (pos >= length) return length;
-    pos++;
-  }
-  return pos;
-}
-
 int rewind_lines(Fl_Text_Buffer *buffer, int pos, int lines) {
   if (pos - 1 <= 0) return 0;
   for (int count = -1;;) {
