@@ -62,21 +62,26 @@ void follow_load_cb(int, int, int deleted, int, const char *, void *) {
   if (!deleted) each_view_editor(textbuf, view_editor_show_insert_position_later);
 }
 
-// Whether the memory to read the file at path in can be had; if not, says so.
-// A file that cannot be looked at is left to the read, which gives the reason.
-bool memory_for_file(const std::string &path, bool open_mode) {
+// What reading the file at path in will do to the document; false when it
+// cannot be looked at, which is left to the read, which gives the reason.
+bool file_change(const std::string &path, bool open_mode, ChangeSize *change) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
-  ChangeSize change;
-  change.inserted = st.st_size;
-  change.removed = open_mode ? textbuf->length() : 0;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  change->inserted = st.st_size;
+  change->removed = open_mode ? textbuf->length() : 0;
   // The read asks for room for the whole file, which it then fills piece by
   // piece; an insertion's step takes the pieces one by one, its room growing
   // twofold.
-  change.gap = FILE_PIECE;
-  change.piece = FILE_PIECE;
-  change.history = open_mode ? 0 : 2 * change.inserted;
-  if (memory_for_change(change)) return true;
+  change->gap = FILE_PIECE;
+  change->piece = FILE_PIECE;
+  change->history = open_mode ? 0 : 2 * change->inserted;
+  return true;
+}
+
+// Whether the memory to read the file at path in can be had; if not, says so.
+bool memory_for_file(const std::string &path, bool open_mode) {
+  ChangeSize change;
+  if (!file_change(path, open_mode, &change) || memory_for_change(change)) return true;
   if (open_mode)
     show_alert("Not enough memory to open '%s'.", path.c_str());
   else
@@ -182,6 +187,12 @@ void load_file(const char *path_given, int pos) {
       show_alert("A save of '%s' did not finish.\nThe text it was writing may be in '%s'.",
                  path.c_str(), copy.c_str());
   }
+}
+
+void load_file_ahead(const char *path) {
+  ChangeSize change;
+  // A file the memory cannot take is left to load_file, which says so.
+  if (file_change(path, true, &change) && memory_for_change(change)) file_read_ahead(textbuf, path);
 }
 
 void save_file(const char *path) {

@@ -43,6 +43,12 @@ int check_save();
 // save cut short, app/file_write) is opened, then an alert names the copy.
 void load_file(const char *path, int pos);
 
+// Starts reading the file at path, which load_file(path, -1) opens next, on
+// other threads (app/file_read), when the memory for it can be had: the file
+// named on the command line is read while the display opens. Nothing may
+// change the text until that load_file.
+void load_file_ahead(const char *path);
+
 // Writes the whole text to path without ever leaving the file damaged
 // (app/file_write); on success the document is named path and no longer
 // modified. Failures reach the user as the write-error alert, which names the

@@ -11,12 +11,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 namespace {
 
 const char NUL_REASON[] = "It holds NUL bytes, which the editor cannot keep";
 const char NOT_REGULAR_REASON[] = "It is not a regular file";
 // The most the buffer's int positions leave room for, with the text already there.
 constexpr long long LARGEST_FILE = INT_MAX / 2;
+// Room beyond a file's size, so that a file that grows a little while it is
+// read, or the first edits after it, need not move the text.
+constexpr int SPARE_ROOM = FILE_PIECE;
 
 // Deletes the whole text the way the toolkit's loader does: one deletion.
 void remove_all_text(Fl_Text_Buffer *buffer) {
@@ -50,22 +60,72 @@ int open_regular(const char *path, long long *size, const char **reason) {
   return -1;
 }
 
-// Reads fd to its end into buffer from pos on, one insertion per piece;
-// returns null, or the reason it stopped, with *inserted the bytes inserted.
-const char *insert_pieces(Fl_Text_Buffer *buffer, int fd, int pos, long long *inserted) {
-  static char piece[FILE_PIECE + 1];
+// A file read ahead: where its bytes went, and whether all of them came, clean.
+struct ReadAhead {
+  std::string path;
+  Fl_Text_Buffer *buffer = nullptr; // null when nothing is read ahead
+  const char *room = nullptr;       // the buffer's gap when the threads began
+  long long size = 0;
+  int fd = -1; // open until the threads are done
+  std::vector<std::thread> workers;
+  std::atomic<bool> failed{false}; // a read failed or came short, or met a NUL
+};
+// Never destroyed: main may return while the threads still read.
+ReadAhead &ahead = *new ReadAhead;
+
+// Reads [from, to) of the file into room at the same offsets, its pages mapped first.
+void read_part(int fd, char *room, long long from, long long to) {
+  map_pages(room + from, to - from);
+  for (long long at = from; at < to && !ahead.failed;) {
+    ssize_t got = pread(fd, room + at, to - at, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || memchr(room + at, '\0', got)) ahead.failed = true;
+    if (got > 0) at += got;
+  }
+}
+
+// Waits for a read ahead into buffer of path; returns the bytes it left in the
+// buffer's gap at pos, ready to join the text (0 when there are none to take).
+long long take_read_ahead(Fl_Text_Buffer *buffer, const char *path, int pos) {
+  if (ahead.buffer != buffer) return 0;
+  for (std::thread &worker : ahead.workers)
+    worker.join();
+  ahead.workers.clear();
+  ahead.buffer = nullptr;
+  close(ahead.fd);
+  const bool whole = !ahead.failed && ahead.path == path && pos == 0 && buffer->length() == 0 &&
+                     buffer_gap_at(buffer, 0).bytes == ahead.room;
+  if (!whole) return 0;
+  file_read_ahead_taken += ahead.size;
+  return ahead.size;
+}
+
+// Reads fd to its end into buffer from pos on, straight into its room, one
+// insertion per piece; the first already bytes are in the room, read ahead.
+// Returns null, or the reason it stopped, with *inserted the bytes inserted.
+const char *insert_pieces(Fl_Text_Buffer *buffer, int fd, int pos, long long already,
+                          long long *inserted) {
   *inserted = 0;
   for (;;) {
-    ssize_t got = read(fd, piece, FILE_PIECE);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return strerror(errno);
-    if (got == 0) return nullptr;
-    if (memchr(piece, '\0', got)) return NUL_REASON;
-    // A file that grows while it is read must still fit the buffer.
-    if (*inserted + got > LARGEST_FILE) return strerror(EFBIG);
-    piece[got] = '\0';
-    buffer->insert(pos, piece);
-    if (*inserted == 0) buffer_map_gap(buffer); // the gap now holds the whole file
+    GapRoom room = buffer_gap_at(buffer, pos);
+    if (room.size < FILE_PIECE) {
+      // A file that grows while it is read: room twice the size each time.
+      buffer_make_room(buffer, pos, static_cast<int>(std::max<long long>(FILE_PIECE, *inserted)));
+      room = buffer_gap_at(buffer, pos);
+    }
+    ssize_t got;
+    if (*inserted < already) {
+      got = static_cast<ssize_t>(std::min<long long>(FILE_PIECE, already - *inserted));
+    } else {
+      got = read(fd, room.bytes, FILE_PIECE);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return strerror(errno);
+      if (got == 0) return nullptr;
+      if (memchr(room.bytes, '\0', got)) return NUL_REASON;
+      // A file that grows while it is read must still fit the buffer.
+      if (*inserted + got > LARGEST_FILE) return strerror(EFBIG);
+    }
+    buffer_take_gap(buffer, static_cast<int>(got));
     pos += got;
     *inserted += got;
   }
@@ -73,18 +133,56 @@ const char *insert_pieces(Fl_Text_Buffer *buffer, int fd, int pos, long long *in
 
 } // namespace
 
+long long file_read_ahead_taken;
+
 const char *file_read(Fl_Text_Buffer *buffer, const char *path, int pos, bool replace) {
   long long size = 0;
   const char *reason = nullptr;
   int fd = open_regular(path, &size, &reason);
   if (replace) remove_all_text(buffer);
+  const long long already = take_read_ahead(buffer, path, replace ? 0 : pos);
   if (fd < 0) return reason;
   // Room for the whole file up front: the pieces then never copy the text again.
-  int previous = buffer_reserve_growth(buffer, static_cast<int>(size) + 1024);
+  if (already == 0) buffer_make_room(buffer, pos, static_cast<int>(size) + SPARE_ROOM);
+  // What was read ahead is the file as it was then; the rest comes from here.
+  if (already > 0 && lseek(fd, already, SEEK_SET) != already) {
+    reason = strerror(errno);
+    close(fd);
+    return reason;
+  }
   long long inserted = 0;
-  reason = insert_pieces(buffer, fd, pos, &inserted);
-  buffer_restore_growth(buffer, previous);
+  reason = insert_pieces(buffer, fd, pos, already, &inserted);
   close(fd);
   if (reason == NUL_REASON && inserted > 0) buffer->remove(pos, pos + static_cast<int>(inserted));
   return reason;
+}
+
+void file_read_ahead(Fl_Text_Buffer *buffer, const char *path) {
+  long long size = 0;
+  const char *reason = nullptr;
+  if (buffer->length() != 0 || ahead.buffer) return;
+  int fd = open_regular(path, &size, &reason);
+  if (fd < 0) return;
+  if (size == 0) {
+    close(fd);
+    return;
+  }
+  const int room = static_cast<int>(size) + SPARE_ROOM;
+  buffer_grow_room(buffer, 0, room);
+  const GapRoom text = buffer_gap_at(buffer, 0);
+  ahead.path = path;
+  ahead.room = text.bytes;
+  ahead.size = size;
+  ahead.failed = false;
+  const int parts = mapping_threads();
+  try {
+    for (int i = 0; i < parts; i++)
+      ahead.workers.emplace_back(read_part, fd, text.bytes, size * i / parts,
+                                 size * (i + 1) / parts);
+  } catch (const std::system_error &) {
+    // Too few threads: what is not read ahead, file_read reads.
+    ahead.failed = true;
+  }
+  ahead.fd = fd;
+  ahead.buffer = buffer;
 }

@@ -1,6 +1,7 @@
 #include "app/lines.h"
 
 #include "app/dialogs.h"
+#include "styling/style_buffer.h"
 #include "text/line_ends.h"
 #include "text/line_search.h"
 
@@ -43,6 +44,9 @@ void go_to_line(Fl_Text_Editor *editor, long n) {
     if (end + 1 >= length) break; // no line after this one holds anything
     start = end + 1;
   }
+  // The rest of a large text read in may wait for its letters: the line
+  // scrolled to must be drawn with them (the line given on the command line).
+  style_finish();
   buffer->unselect();
   editor->insert_position(start);
   editor->show_insert_position();

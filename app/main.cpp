@@ -39,15 +39,17 @@ int main(int argc, char **argv) {
   const CommandLine line = command_line_read(argc, argv);
   const int status = command_line_answer(line, stdout, stderr);
   if (status >= 0) return status;
+  textbuf = new Fl_Text_Buffer;
+  undo_init();
+  style_init(textbuf);
+  // The file comes in while the display opens; load_file below takes it.
+  if (line.file) load_file_ahead(line.file);
   if (!x_display_open("ced")) return 1;
   window_class_install("ced");
   // Pastes and copies of any size, which the toolkit alone gets wrong.
   x_selection_install(paste_failed);
   // Before any window draws: long lines must never reach the X server whole.
   text_drawing_install();
-  textbuf = new Fl_Text_Buffer;
-  undo_init();
-  style_init(textbuf);
   // The window need not wait for the editor's first layout, which reads the
   // font configuration: the X server maps it meanwhile.
   layouts_wait_for_show = true;

@@ -93,20 +93,24 @@ void fill_placeholders(int from, int to) {
   }
 }
 
-// Inserts count 'A's into stylebuf at pos, written in place.
-void insert_placeholders(int pos, int count) {
+// Makes room in stylebuf for count letters at pos, as an insertion. Their
+// bytes are left as the room held them, and its pages unmapped: the parse that
+// follows every change (at once, when the hold is released, or when the rest
+// of a text read in is parsed) writes each of them before anything reads
+// them, and a file's letters are then written once, on the parse's threads.
+void insert_room(int pos, int count) {
   // Grow stylebuf to the text's capacity when it grows at all, so that a file
-  // read in pieces (for which the loader reserves room on the text) copies the
-  // letters once rather than once per piece.
+  // read in pieces (for which the loader makes room on the text) moves the
+  // letters at most once rather than once per piece.
   const int previous = buffer_reserve_growth(stylebuf, 0);
   buffer_restore_growth(stylebuf,
                         std::max(previous, buffer_capacity(styled) - (stylebuf->length() + count)));
-  buffer_replace_span(stylebuf, pos, pos, count,
-                      [count](char *out, const char *) { memset(out, 'A', count); });
+  buffer_grow_room(stylebuf, pos, count + 1);
+  buffer_replace_span(stylebuf, pos, pos, count, [](char *, const char *) {});
   buffer_restore_growth(stylebuf, previous);
 }
 
-// Mirrors a change into stylebuf: inserted bytes become 'A', deleted ones go.
+// Mirrors a change into stylebuf: inserted bytes get room, deleted ones go.
 // Where the change put bytes in place of others, the letters are written over
 // in place, so that a replacement of a long span (Replace All) neither copies
 // its old letters nor moves them.
@@ -114,7 +118,7 @@ void mirror(int pos, int inserted, int deleted) {
   const int kept = std::min(inserted, deleted);
   if (kept > 0) fill_placeholders(pos, pos + kept);
   if (deleted > kept) stylebuf->remove(pos + kept, pos + deleted);
-  if (inserted > kept) insert_placeholders(pos + kept, inserted - kept);
+  if (inserted > kept) insert_room(pos + kept, inserted - kept);
 }
 
 // Takes a change made while held into the span noted: the span moves as the
@@ -266,7 +270,7 @@ int restyle_with(int pos, int n, const char *kept, int *start) {
 }
 
 // The parse of a whole text read in, past its first lines, waits until the
-// first lines are drawn: [pending_from, end of text) holds placeholder letters
+// first lines are drawn: [pending_from, end of text) holds no letters yet
 // meanwhile, and nothing of it shows. The wait ends, the rest parsed at once,
 // before any change to the text, any new hold, and any input event (a key, a
 // click or the wheel could bring the rest into view), or once every view

@@ -33,7 +33,7 @@ void style_update(int pos, int inserted, int deleted, int restyled, const char *
 // A hold on the style upkeep, for a long series of changes that nobody sees in
 // between (a file read in pieces, Replace All, an undo of many steps). Holds
 // nest. While one is held, style_update keeps stylebuf as long as the text
-// ('A' for every byte inserted, deleted letters removed) and notes only the
+// (room for every byte inserted, deleted letters removed) and notes only the
 // span that the changes touched, kept true as later changes shift it; it
 // parses nothing and redraws nothing. The last release parses that span once,
 // from the start of its first line and on past its end until a newline hands

@@ -1,6 +1,6 @@
-// A span replaced in place: the text, the selections and every callback end
-// as the toolkit's own replace leaves them, wherever the gap lies and whether
-// or not it must grow.
+// A span replaced in place, and bytes written into the gap and taken in: the
+// text, the selections and every callback end as the toolkit's own replace and
+// insert leave them, wherever the gap lies and whether or not it must grow.
 #include "text/buffer_access.h"
 
 #include <gtest/gtest.h>
@@ -102,11 +102,51 @@ const SpanCase span_cases[] = {
     {"gap_must_grow",          "int a = 1; int b = 2;\n",    3,  0,  22, "/* a much longer text than before */\n", 1},
     {"span_emptied",           "one\ntwo\nthree\n",          8,  4,  8,  "",           1024},
     {"insertion_only",         "one\ntwo\n",                 2,  4,  4,  "new\n",      1},
+    {"insertion_at_the_start", "one\ntwo\n",                 8,  0,  0,  "zero\n",     1024},
     {"whole_text",             "abc",                        1,  0,  3,  "xyzw",       1024},
 };
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Cases, SpanReplace, testing::ValuesIn(span_cases),
+                         [](const testing::TestParamInfo<SpanCase> &info) {
+                           return std::string(info.param.name);
+                         });
+
+class GapTaken : public testing::TestWithParam<SpanCase> {};
+
+TEST_P(GapTaken, EndsAsTheToolkitsInsert) {
+  const SpanCase &c = GetParam();
+  Fl_Text_Buffer toolkit(0, c.preferred_gap), ours(0, c.preferred_gap);
+  Heard toolkit_heard, our_heard;
+  prepare(toolkit, toolkit_heard, c);
+  prepare(ours, our_heard, c);
+  // Written in two parts, as a file comes in piece by piece.
+  const int length = static_cast<int>(strlen(c.with)), first = length / 2;
+  toolkit.insert(c.start, std::string(c.with, first).c_str());
+  toolkit.insert(c.start + first, c.with + first);
+  buffer_make_room(&ours, c.start, length);
+  GapRoom room = buffer_gap_at(&ours, c.start);
+  ASSERT_GE(room.size, length);
+  memcpy(room.bytes, c.with, length);
+  buffer_take_gap(&ours, first);
+  buffer_take_gap(&ours, length - first);
+  EXPECT_EQ(state(ours, our_heard), state(toolkit, toolkit_heard));
+  toolkit.insert(1, "xy");
+  ours.insert(1, "xy");
+  EXPECT_EQ(state(ours, our_heard), state(toolkit, toolkit_heard));
+}
+
+// clang-format off
+const SpanCase gap_cases[] = {
+    // name                    text                          gap at  with                    growth
+    {"into_an_empty_buffer",   "",                           0,  0,  0,  "int a;\nint b;\n", 1024},
+    {"gap_elsewhere",          "int a = 1; int b = 2;\n",    3,  11, 11, "/* x */ ",           1024},
+    {"at_the_end",             "int a = 1;\n",               0,  11, 11, "int b = 2;\n",       1},
+    {"gap_must_grow",          "int a = 1;\n",               5,  5,  5,  "a longer insertion", 1},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cases, GapTaken, testing::ValuesIn(gap_cases),
                          [](const testing::TestParamInfo<SpanCase> &info) {
                            return std::string(info.param.name);
                          });

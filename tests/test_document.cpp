@@ -425,6 +425,16 @@ TEST_P(UnreadableTest, InsertShowsTheReadErrorAndLeavesTheTextModified) {
   EXPECT_EQ(loading, 0);
 }
 
+// The file named on the command line is read ahead into the empty document.
+TEST_P(UnreadableTest, OpenOfAFileReadAheadShowsTheSameReadError) {
+  std::string path = GetParam().make();
+  set_document("");
+  load_file_ahead(path.c_str());
+  load_file(path.c_str(), -1);
+  EXPECT_EQ(script.alerts, std::vector<std::string>{read_error(path, GetParam().reason)});
+  expect_state("", "", 0, "Untitled");
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableTest, ::testing::ValuesIn(unreadable_files),
                          NamedBy<&Unreadable::name>());
 

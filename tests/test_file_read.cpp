@@ -6,6 +6,7 @@
 
 #include "app/document.h"
 #include "app/editor_window.h"
+#include "app/file_read.h"
 
 #include <FL/Enumerations.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -153,6 +154,58 @@ TEST_F(OddBytesLoad, OneDeletionThenPiecesOfATransferEach) {
     }
     EXPECT_EQ(changes.size() - first, 4u);
     EXPECT_TRUE(inserted_bytes == bytes) << "the pieces are the file's bytes";
+  }
+}
+
+// The file named on the command line, read ahead while the display opens,
+// comes in as any file opened: the same pieces, the same bytes, the letters of
+// a fresh parse. What was appended to it since is read as well; another file
+// opened instead is read as ever.
+TEST_F(OddBytesLoad, AFileReadAheadComesInAsAnyOther) {
+  std::string bytes;
+  while (bytes.size() < 3 * FILE_PIECE + 77)
+    bytes += "char *s = \"caf\xe9\"; /* \x80\xff */\n";
+  const std::string path = write_temp_file("ahead.c", bytes);
+  const std::string other = write_temp_file("other.c", "int other;\n");
+  const std::string appended = "int appended; /* after the read ahead */\n";
+  struct {
+    const char *name;
+    bool append;     // the file grows after the read ahead began
+    bool open_other; // another file is opened instead
+  } cases[] = {{"as_it_was", false, false}, {"grown_since", true, false}, {"another", false, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    write_temp_file("ahead.c", bytes);
+    set_document("");
+    open_view();
+    const long long taken = file_read_ahead_taken;
+    load_file_ahead(path.c_str());
+    if (c.append) {
+      FILE *f = fopen(path.c_str(), "a");
+      fputs(appended.c_str(), f);
+      fclose(f);
+    }
+    changes.clear();
+    inserted_bytes.clear();
+    textbuf->add_modify_callback(note_change, nullptr);
+    load_file((c.open_other ? other : path).c_str(), -1);
+    textbuf->remove_modify_callback(note_change, nullptr);
+    EXPECT_TRUE(script.alerts.empty());
+    const std::string expected = c.open_other ? "int other;\n"
+                                 : c.append   ? bytes + appended
+                                              : bytes;
+    EXPECT_TRUE(document_text() == expected);
+    EXPECT_TRUE(inserted_bytes == expected) << "the pieces are the file's bytes";
+    int at = 0;
+    for (const Change &change : changes) {
+      EXPECT_EQ(change.pos, at);
+      EXPECT_EQ(change.deleted, 0);
+      EXPECT_LE(change.inserted, FILE_PIECE);
+      at += change.inserted;
+    }
+    EXPECT_EQ(file_read_ahead_taken - taken,
+              c.open_other ? 0 : static_cast<long long>(bytes.size()));
+    EXPECT_EQ(style_text(), fresh_parse(expected));
   }
 }
 

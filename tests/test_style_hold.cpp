@@ -5,6 +5,7 @@
 #include "tests/support.h"
 
 #include "app/document.h"
+#include "app/lines.h"
 #include "app/editor_window.h"
 #include "styling/parallel_parse.h"
 #include "styling/style_buffer.h"
@@ -268,6 +269,15 @@ TEST_F(LargeOpen, ParsesTheFirstLinesAtOnceAndTheRestOnceAsAWholeParseWould) {
   style_finish();
   expect_fresh("once the rest is parsed");
   EXPECT_EQ(style_parsed_bytes - parsed, static_cast<long long>(text.size()));
+}
+
+// A line far in, gone to before any input (the line given on the command
+// line), is drawn with its letters: the rest is parsed first.
+TEST_F(LargeOpen, GoingToALineFarInParsesTheRestFirst) {
+  load_file(path.c_str(), -1);
+  const long lines = std::count(text.begin(), text.end(), '\n');
+  go_to_line(view->text_editor, lines * 3 / 4);
+  expect_fresh("once the line is gone to");
 }
 
 // A change made while the rest waits leaves a whole parse, wherever it lies.

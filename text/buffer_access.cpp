@@ -71,65 +71,79 @@ void buffer_overwrite(Fl_Text_Buffer *buffer, int pos, const char *bytes, int co
 void buffer_make_room(Fl_Text_Buffer *buffer, int pos, int bytes) {
   using B = BufferMembers;
   if (buffer->*B::gap_end - buffer->*B::gap_start >= bytes) return;
-  (buffer->*B::grow_gap)(pos, bytes + buffer->*B::preferred_gap);
+  buffer_grow_room(buffer, pos, bytes);
   buffer_map_gap(buffer);
 }
 
-// The new bytes go at the end of the gap, once the gap is moved to end: the
-// old span then lies whole before the gap, left as it is, and becomes part of
-// the gap when the change is made, with a NUL after it for the callbacks.
+// The new bytes of a replacement go at the end of the gap, once the gap is
+// moved to end: the old span then lies whole before the gap, left as it is,
+// and becomes part of the gap when the change is made, with a NUL after it for
+// the callbacks. Those of an insertion go at the start of the gap, moved to
+// start, so that insertions one after another (a file's letters, piece by
+// piece) find the gap where the last one left it and move nothing.
 SpanRoom buffer_span_begin(Fl_Text_Buffer *buffer, int start, int end, int length) {
   using B = BufferMembers;
   (buffer->*B::notify_predelete)(start, end - start);
   buffer_make_room(buffer, end, length + 1);
   (buffer->*B::shift_gap)(end);
   char *text = buffer->*B::text;
+  if (start == end) return {text + start, text + start};
   return {text + buffer->*B::gap_end - length, text + start};
 }
 
 void buffer_span_end(Fl_Text_Buffer *buffer, int start, int end, int length) {
   using B = BufferMembers;
   char *text = buffer->*B::text;
-  text[end] = '\0'; // in the gap, before the new bytes
-  buffer->*B::gap_start = start;
-  buffer->*B::gap_end -= length;
+  if (start == end) {
+    buffer->*B::gap_start += length;
+  } else {
+    text[end] = '\0'; // in the gap, before the new bytes
+    buffer->*B::gap_start = start;
+    buffer->*B::gap_end -= length;
+  }
   buffer->*B::text_length += length - (end - start);
   (buffer->*B::follow_selections)(start, end - start, 0);
   (buffer->*B::follow_selections)(start, 0, length);
   buffer->*B::cursor_hint = start + length;
-  (buffer->*B::notify)(start, end - start, length, 0, text + start);
+  (buffer->*B::notify)(start, end - start, length, 0, start == end ? "" : text + start);
 }
 
 void buffer_notify_empty_insertion(Fl_Text_Buffer *buffer, int pos) {
   (buffer->*BufferMembers::notify)(pos, 0, 0, 0, nullptr);
 }
 
+void map_pages(char *bytes, size_t size) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  // The kernel maps a whole range at once, without a fault per page, where it
+  // can; the bytes stay as they were. Else each page is touched.
+  uintptr_t start = (reinterpret_cast<uintptr_t>(bytes) + page - 1) & ~(page - 1);
+  uintptr_t end = reinterpret_cast<uintptr_t>(bytes + size) & ~(page - 1);
+#ifdef MADV_POPULATE_WRITE
+  if (end > start &&
+      madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE) == 0) {
+    if (start > reinterpret_cast<uintptr_t>(bytes)) *static_cast<volatile char *>(bytes) = 0;
+    return;
+  }
+#endif
+  (void)start;
+  (void)end;
+  for (size_t i = 0; i < size; i += page)
+    static_cast<volatile char *>(bytes)[i] = 0;
+}
+
+int mapping_threads() {
+  // Faults on more than a few threads at once wait for each other in the kernel.
+  static const int threads =
+      std::max(1, std::min(8, static_cast<int>(std::thread::hardware_concurrency())));
+  return threads;
+}
+
 void buffer_map_gap(Fl_Text_Buffer *buffer) {
   constexpr size_t WORTH_THREADS = 8 << 20; // a smaller gap is touched on this thread
   char *gap = buffer->*BufferMembers::text + buffer->*BufferMembers::gap_start;
   const size_t size = buffer->*BufferMembers::gap_end - buffer->*BufferMembers::gap_start;
-  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  auto touch = [gap, page](size_t from, size_t to) {
-    // The kernel maps a whole range at once, without a fault per page, where
-    // it can; the bytes stay as they were. Else each page is touched.
-    uintptr_t start = (reinterpret_cast<uintptr_t>(gap + from) + page - 1) & ~(page - 1);
-    uintptr_t end = reinterpret_cast<uintptr_t>(gap + to) & ~(page - 1);
-#ifdef MADV_POPULATE_WRITE
-    if (end > start &&
-        madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE) == 0) {
-      if (start > reinterpret_cast<uintptr_t>(gap + from))
-        *static_cast<volatile char *>(gap + from) = 0;
-      return;
-    }
-#endif
-    (void)start;
-    (void)end;
-    for (size_t i = from; i < to; i += page)
-      *static_cast<volatile char *>(gap + i) = 0;
-  };
-  // Faults on more than a few threads at once wait for each other in the kernel.
-  static const int threads = std::min(8, static_cast<int>(std::thread::hardware_concurrency()));
-  const int parts = size >= WORTH_THREADS ? std::max(1, threads) : 1;
+  auto touch = [gap](size_t from, size_t to) { map_pages(gap + from, to - from); };
+  const int parts = size >= WORTH_THREADS ? mapping_threads() : 1;
   std::vector<std::thread> workers;
   int started = 1;
   try {
@@ -142,6 +156,31 @@ void buffer_map_gap(Fl_Text_Buffer *buffer) {
   touch(size * started / parts, size);
   for (std::thread &worker : workers)
     worker.join();
+}
+
+GapRoom buffer_gap_at(Fl_Text_Buffer *buffer, int pos) {
+  using B = BufferMembers;
+  if (buffer->*B::gap_start != pos) (buffer->*B::shift_gap)(pos);
+  return {buffer->*B::text + pos, buffer->*B::gap_end - pos};
+}
+
+void buffer_grow_room(Fl_Text_Buffer *buffer, int pos, int bytes) {
+  using B = BufferMembers;
+  if (buffer->*B::gap_end - buffer->*B::gap_start < bytes)
+    (buffer->*B::grow_gap)(pos, bytes + buffer->*B::preferred_gap);
+}
+
+// As the toolkit's insert: the callbacks before a deletion hear of one of
+// nothing, then the bytes join the text and the modify callbacks hear of them.
+void buffer_take_gap(Fl_Text_Buffer *buffer, int count) {
+  using B = BufferMembers;
+  const int pos = buffer->*B::gap_start;
+  (buffer->*B::notify_predelete)(pos, 0);
+  buffer->*B::gap_start += count;
+  buffer->*B::text_length += count;
+  (buffer->*B::follow_selections)(pos, 0, count);
+  buffer->*B::cursor_hint = pos + count;
+  (buffer->*B::notify)(pos, 0, count, 0, nullptr);
 }
 
 void buffer_swap_callback(Fl_Text_Buffer *buffer, Fl_Text_Modify_Cb from, Fl_Text_Modify_Cb proc,

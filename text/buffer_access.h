@@ -8,6 +8,8 @@
 
 #include <FL/Fl_Text_Buffer.H>
 
+#include <stddef.h>
+
 #include <algorithm>
 
 // The text as two contiguous runs: before the gap, then after it.
@@ -57,6 +59,33 @@ void buffer_map_gap(Fl_Text_Buffer *buffer);
 // buffer_map_gap maps it, so that an insertion of that many there (a paste)
 // copies the text once and takes no fault per page. Changes no byte of the text.
 void buffer_make_room(Fl_Text_Buffer *buffer, int pos, int bytes);
+
+// The same room, its pages left unmapped: for a caller that maps them itself,
+// on threads of its own (map_pages).
+void buffer_grow_room(Fl_Text_Buffer *buffer, int pos, int bytes);
+
+// Maps the pages of [bytes, bytes + size), on this thread, as buffer_map_gap
+// maps a gap; changes no byte. Touches nothing of a buffer but that memory, so
+// it may run on any thread while nothing changes the buffer.
+void map_pages(char *bytes, size_t size);
+
+// The threads a large mapping is worth: more than a few wait for each other.
+int mapping_threads();
+
+// The gap, moved to pos and writable: bytes written there are no part of the
+// text until buffer_take_gap makes them so, and what is written there stays
+// while the buffer does not change. For a file read straight into the buffer.
+struct GapRoom {
+  char *bytes;
+  int size;
+};
+GapRoom buffer_gap_at(Fl_Text_Buffer *buffer, int pos);
+
+// Makes the first count bytes of the gap (count at most its size), written
+// there by the caller, part of the text where the gap starts: the selections,
+// the cursor and every callback hear of it as of the toolkit's insert of those
+// bytes there. For a buffer whose own undo is off.
+void buffer_take_gap(Fl_Text_Buffer *buffer, int count);
 
 // The bytes the buffer holds room for: its text plus its gap.
 int buffer_capacity(const Fl_Text_Buffer *buffer);
