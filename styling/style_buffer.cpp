@@ -94,10 +94,12 @@ void fill_placeholders(int from, int to) {
 }
 
 // Makes room in stylebuf for count letters at pos, as an insertion. Their
-// bytes are left as the room held them, and its pages unmapped: the parse that
-// follows every change (at once, when the hold is released, or when the rest
-// of a text read in is parsed) writes each of them before anything reads
-// them, and a file's letters are then written once, on the parse's threads.
+// bytes are left as the room held them: the parse that follows every change
+// (at once, when the hold is released, or when the rest of a text read in is
+// parsed) writes each of them before anything reads them. The room of a change
+// parsed at once is mapped first, on threads; that of a held one is left
+// unmapped, so that a file's letters are written once, on the parse's threads,
+// after the first lines are drawn.
 void insert_room(int pos, int count) {
   // Grow stylebuf to the text's capacity when it grows at all, so that a file
   // read in pieces (for which the loader makes room on the text) moves the
@@ -105,7 +107,7 @@ void insert_room(int pos, int count) {
   const int previous = buffer_reserve_growth(stylebuf, 0);
   buffer_restore_growth(stylebuf,
                         std::max(previous, buffer_capacity(styled) - (stylebuf->length() + count)));
-  buffer_grow_room(stylebuf, pos, count + 1);
+  if (holds > 0) buffer_grow_room(stylebuf, pos, count + 1);
   buffer_replace_span(stylebuf, pos, pos, count, [](char *, const char *) {});
   buffer_restore_growth(stylebuf, previous);
 }

@@ -138,11 +138,12 @@ int mapping_threads() {
   return threads;
 }
 
-void buffer_map_gap(Fl_Text_Buffer *buffer) {
-  constexpr size_t WORTH_THREADS = 8 << 20; // a smaller gap is touched on this thread
-  char *gap = buffer->*BufferMembers::text + buffer->*BufferMembers::gap_start;
-  const size_t size = buffer->*BufferMembers::gap_end - buffer->*BufferMembers::gap_start;
-  auto touch = [gap](size_t from, size_t to) { map_pages(gap + from, to - from); };
+namespace {
+
+// Maps [bytes, bytes + size) as map_pages does, on several threads when it is large.
+void map_pages_on_threads(char *bytes, size_t size) {
+  constexpr size_t WORTH_THREADS = 8 << 20; // less is mapped on this thread
+  auto touch = [bytes](size_t from, size_t to) { map_pages(bytes + from, to - from); };
   const int parts = size >= WORTH_THREADS ? mapping_threads() : 1;
   std::vector<std::thread> workers;
   int started = 1;
@@ -150,12 +151,19 @@ void buffer_map_gap(Fl_Text_Buffer *buffer) {
     for (; started < parts; started++)
       workers.emplace_back(touch, size * started / parts, size * (started + 1) / parts);
   } catch (const std::system_error &) {
-    // Out of threads: the rest is touched here.
+    // Out of threads: the rest is mapped here.
   }
   touch(0, size / parts);
   touch(size * started / parts, size);
   for (std::thread &worker : workers)
     worker.join();
+}
+
+} // namespace
+
+void buffer_map_gap(Fl_Text_Buffer *buffer) {
+  char *gap = buffer->*BufferMembers::text + buffer->*BufferMembers::gap_start;
+  map_pages_on_threads(gap, buffer->*BufferMembers::gap_end - buffer->*BufferMembers::gap_start);
 }
 
 GapRoom buffer_gap_at(Fl_Text_Buffer *buffer, int pos) {

@@ -24,6 +24,7 @@ PLOT = "performance-e2e.png"
 results, docs = sys.argv[1], sys.argv[2]
 
 times = collections.defaultdict(list)   # (figure, subject) -> seconds
+by_rep = collections.defaultdict(dict)  # (figure, subject) -> repetition -> seconds
 memory = collections.defaultdict(list)  # (figure, subject) -> MiB
 cuts = {}                               # (figure, subject) -> the cut, in seconds
 failed = set()
@@ -32,10 +33,11 @@ with open(os.path.join(results, "e2e.tsv")) as f:
         parts = line.rstrip("\n").split("\t")
         if len(parts) != 5:
             continue
-        figure, subject, _, kind, value = parts
+        figure, subject, rep, kind, value = parts
         key = (figure, subject)
         if kind == "time":
             times[key].append(float(value))
+            by_rep[key][rep] = float(value)
         elif kind == "mem":
             memory[key].append(float(value))
         elif kind == "cut":
@@ -122,12 +124,22 @@ def ratio_of(a, b):
     return a / b if a is not None and b else None
 
 
+def paired(key, base):
+    """The median, over the repetitions that timed both, of key's time over
+    base's: the two ran back to back, so a slow spell of the machine weighs on
+    both. Without such repetitions, the ratio of the medians."""
+    a, b = by_rep.get(key, {}), by_rep.get(base, {})
+    ratios = [a[r] / b[r] for r in a if r in b and b[r] > 0]
+    if ratios:
+        return statistics.median(ratios)
+    return ratio_of(median(key), median(base))
+
+
 # Start-up
 for stage, label in (("mapped", "Start-up, empty, to mapped"), ("drawn", "Start-up, empty, to drawn")):
     f = "startup-" + stage
-    c, w = median((f, "ced")), median((f, "widget"))
     add(label, shown((f, "ced")), "one-widget window " + shown((f, "widget")),
-        peers_text(f, ["vim", "geany", "mousepad"]), ratio_of(c, w), "the window",
+        peers_text(f, ["vim", "geany", "mousepad"]), paired((f, "ced"), (f, "widget")), "the window",
         "≤ 1.2× the one-widget window" if stage == "drawn" else None, 1.2)
 
 # Opening
@@ -137,11 +149,10 @@ for figure, role, kind in (("open-small", "open-small.c", "generated C"),
                            ("open-headers", "headers-big.h", "the system's headers")):
     if role not in sizes:
         continue
-    c, v = median((figure, "ced")), median((figure, "vim"))
     big = figure == "open-big"
     add("Open %s of %s, launch to drawn" % (size_text(role), kind), shown((figure, "ced")),
         "one read " + shown((figure, "read")), peers_text(figure, ["vim", "geany", "mousepad"]),
-        ratio_of(c, v), "vim", "≤ 0.4× vim" if big else None, 0.4)
+        paired((figure, "ced"), (figure, "vim")), "vim", "≤ 0.4× vim" if big else None, 0.4)
 for figure, role, kind in (("mem-small", "open-small.c", "generated C"),
                            ("mem-mid", "open-mid.c", "generated C"),
                            ("mem-big", "open-big.c", "generated C"),
@@ -155,9 +166,9 @@ for figure, role, kind in (("mem-small", "open-small.c", "generated C"),
         "the file %s MiB" % ("%.1f" % file_mib if file_mib < 10 else "%.0f" % file_mib), peers_text(figure, ["vim", "geany", "mousepad"], memory, mib),
         ratio_of(c, file_mib), "the file",
         "≤ 2.2× the file" if figure == "mem-big" else None, 2.2)
-c, b = median(("open-line", "line")), median(("open-line", "lines"))
 add("Open a line of %s, launch to drawn" % size_text("line.c"), shown(("open-line", "line")),
-    "as many short lines " + shown(("open-line", "lines")), "—", ratio_of(c, b), "short lines")
+    "as many short lines " + shown(("open-line", "lines")), "—",
+    paired(("open-line", "line"), ("open-line", "lines")), "short lines")
 
 # Keys
 floor = median(("key-floor", "widget"))
@@ -167,7 +178,7 @@ for figure, label in (("key-big-middle", "middle of %s" % size_text("marked-big.
                       ("key-line-middle", "middle of a %s line" % size_text("marked-line.c")),
                       ("key-line-end", "end of a %s line" % size_text("marked-line.c"))):
     add("Key to redraw, %s" % label, shown((figure, "ced")), "floor " + show_time(floor),
-        peers_text(figure, ["vim", "geany"]), ratio_of(median((figure, "ced")), floor), "the floor",
+        peers_text(figure, ["vim", "geany"]), paired((figure, "ced"), ("key-floor", "widget")), "the floor",
         "≤ 2× the floor", 2)
 
 # Replace All, undo, redo
@@ -180,29 +191,28 @@ jobs = (("tabs-1", "Replace All, %s hits at every column of %s of tab-indented C
          (size_text("tab-line.c"), format(line_hits, ",")), "≤ 2× sed", 2.0))
 for name, label, target, bound in jobs:
     f = "replace-" + name
-    c, s = median((f, "ced")), median((f, "sed"))
     add(label + ", to the message", shown((f, "ced")), "sed " + shown((f, "sed")),
-        peers_text(f, ["vim-es"]), ratio_of(c, s), "sed", target, bound)
+        peers_text(f, ["vim-es"]), paired((f, "ced"), (f, "sed")), "sed", target, bound)
 for name, what in (("tabs-2", "every column, 2 views"), ("tab-line-2", "the line with tabs, 2 views")):
     r = median(("replace-" + name, "ced"))
     for step, key in (("Undo", "undo"), ("Redo", "redo")):
         f = "%s-%s" % (key, name)
         add("%s of that Replace All (%s), to redraw" % (step, what), shown((f, "ced")),
-            "the Replace All " + show_time(r), "—", ratio_of(median((f, "ced")), r),
+            "the Replace All " + show_time(r), "—", paired((f, "ced"), ("replace-" + name, "ced")),
             "the Replace All", "≤ 0.5× the Replace All" if key == "undo" else None, 0.5)
 
 # Paste, save, New View
-c, x = median(("paste", "ced")), median(("paste", "xclip-o"))
 add("Paste of %s, Ctrl+V to drawn" % size_text("paste.c"), shown(("paste", "ced")),
-    "`xclip -o` into a file " + shown(("paste", "xclip-o")), "—", ratio_of(c, x), "`xclip -o`",
+    "`xclip -o` into a file " + shown(("paste", "xclip-o")), "—",
+    paired(("paste", "ced"), ("paste", "xclip-o")), "`xclip -o`",
     "≤ 1.5× `xclip -o`", 1.5)
-c, x = median(("save", "ced")), median(("save", "cp-fsync"))
 add("Save of %s, Ctrl+S to the file on disk" % size_text("open-big.c"), shown(("save", "ced")),
-    "cp + one fsync " + shown(("save", "cp-fsync")), "—", ratio_of(c, x), "cp + fsync",
+    "cp + one fsync " + shown(("save", "cp-fsync")), "—",
+    paired(("save", "ced"), ("save", "cp-fsync")), "cp + fsync",
     "≤ 1.2× cp + fsync", 1.2)
-c, x = median(("new-view", "line")), median(("new-view", "lines"))
 add("New View on a line of %s, to drawn" % size_text("line.c"), shown(("new-view", "line")),
-    "New View on as many short lines " + shown(("new-view", "lines")), "—", ratio_of(c, x),
+    "New View on as many short lines " + shown(("new-view", "lines")), "—",
+    paired(("new-view", "line"), ("new-view", "lines")),
     "short lines", "≤ 2× short lines", 2.0)
 
 
@@ -278,7 +288,8 @@ met = sum(1 for _, _, m in targets if m)
 missed = [(l, t) for l, t, m in targets if m is False]
 quick = run.get("mode") == "quick"
 lines = [BEGIN, ""]
-lines.append("Measured %s (%s mode%s: %s repetitions, medians; a job still running after %s s is "
+lines.append("Measured %s (%s mode%s: %s repetitions, medians, and each ratio the median of "
+             "the ratios within one repetition; a job still running after %s s is "
              "cut) on %s (%s cores, the measured programs pinned to cores %s), vim %s, geany %s, "
              "mousepad %s, Xvfb, `%s`." % (
                  datetime.datetime.fromtimestamp(os.path.getmtime(os.path.join(results, "e2e.tsv")))
