@@ -191,8 +191,10 @@ void load_file(const char *path_given, int pos) {
 
 void load_file_ahead(const char *path) {
   ChangeSize change;
-  // A file the memory cannot take is left to load_file, which says so.
-  if (file_change(path, true, &change) && memory_for_change(change)) file_read_ahead(textbuf, path);
+  // A file the memory cannot take, or a path too long, is left to load_file,
+  // which says so before it would read.
+  if (strlen(path) < FILENAME_SIZE && file_change(path, true, &change) && memory_for_change(change))
+    file_read_ahead(textbuf, path);
 }
 
 void save_file(const char *path) {

@@ -106,6 +106,12 @@ long long take_read_ahead(Fl_Text_Buffer *buffer, const char *path, int pos) {
 const char *insert_pieces(Fl_Text_Buffer *buffer, int fd, int pos, long long already,
                           long long *inserted) {
   *inserted = 0;
+  while (*inserted < already) {
+    const int got = static_cast<int>(std::min<long long>(FILE_PIECE, already - *inserted));
+    buffer_take_gap(buffer, got);
+    pos += got;
+    *inserted += got;
+  }
   for (;;) {
     GapRoom room = buffer_gap_at(buffer, pos);
     if (room.size < FILE_PIECE) {
@@ -113,18 +119,13 @@ const char *insert_pieces(Fl_Text_Buffer *buffer, int fd, int pos, long long alr
       buffer_make_room(buffer, pos, static_cast<int>(std::max<long long>(FILE_PIECE, *inserted)));
       room = buffer_gap_at(buffer, pos);
     }
-    ssize_t got;
-    if (*inserted < already) {
-      got = static_cast<ssize_t>(std::min<long long>(FILE_PIECE, already - *inserted));
-    } else {
-      got = read(fd, room.bytes, FILE_PIECE);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return strerror(errno);
-      if (got == 0) return nullptr;
-      if (memchr(room.bytes, '\0', got)) return NUL_REASON;
-      // A file that grows while it is read must still fit the buffer.
-      if (*inserted + got > LARGEST_FILE) return strerror(EFBIG);
-    }
+    ssize_t got = read(fd, room.bytes, FILE_PIECE);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return strerror(errno);
+    if (got == 0) return nullptr;
+    if (memchr(room.bytes, '\0', got)) return NUL_REASON;
+    // A file that grows while it is read must still fit the buffer.
+    if (*inserted + got > LARGEST_FILE) return strerror(EFBIG);
     buffer_take_gap(buffer, static_cast<int>(got));
     pos += got;
     *inserted += got;
@@ -140,7 +141,7 @@ const char *file_read(Fl_Text_Buffer *buffer, const char *path, int pos, bool re
   const char *reason = nullptr;
   int fd = open_regular(path, &size, &reason);
   if (replace) remove_all_text(buffer);
-  const long long already = take_read_ahead(buffer, path, replace ? 0 : pos);
+  const long long already = take_read_ahead(buffer, path, pos);
   if (fd < 0) return reason;
   // Room for the whole file up front: the pieces then never copy the text again.
   if (already == 0) buffer_make_room(buffer, pos, static_cast<int>(size) + SPARE_ROOM);
