@@ -139,9 +139,10 @@ long long file_read_ahead_taken;
 const char *file_read(Fl_Text_Buffer *buffer, const char *path, int pos, bool replace) {
   long long size = 0;
   const char *reason = nullptr;
+  // Whatever reads ahead into the buffer ends before the buffer is touched.
+  const long long already = take_read_ahead(buffer, path, pos);
   int fd = open_regular(path, &size, &reason);
   if (replace) remove_all_text(buffer);
-  const long long already = take_read_ahead(buffer, path, pos);
   if (fd < 0) return reason;
   // Room for the whole file up front: the pieces then never copy the text again.
   if (already == 0) buffer_make_room(buffer, pos, static_cast<int>(size) + SPARE_ROOM);
