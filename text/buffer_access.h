@@ -49,10 +49,10 @@ int buffer_reserve_growth(Fl_Text_Buffer *buffer, int bytes);
 void buffer_restore_growth(Fl_Text_Buffer *buffer, int previous);
 
 // Touches every page of the buffer's gap, on several threads when it is large,
-// so that the insertions that fill it (the letters of a file read in) find
-// their memory mapped: the first touch of each page is a fault, and those
-// faults, taken one after another between the pieces, were a quarter of a big
-// open. Changes no byte of the text.
+// so that the insertions that fill it (a file read in, a paste) find their
+// memory mapped: the first touch of each page is a fault, and those faults,
+// taken one after another between the pieces, were a quarter of a big open.
+// Changes no byte of the text.
 void buffer_map_gap(Fl_Text_Buffer *buffer);
 
 // Makes the buffer's gap hold at least bytes, placed at pos and mapped as
@@ -65,8 +65,10 @@ void buffer_make_room(Fl_Text_Buffer *buffer, int pos, int bytes);
 void buffer_grow_room(Fl_Text_Buffer *buffer, int pos, int bytes);
 
 // Maps the pages of [bytes, bytes + size), on this thread, as buffer_map_gap
-// maps a gap; changes no byte. Touches nothing of a buffer but that memory, so
-// it may run on any thread while nothing changes the buffer.
+// maps a gap: memory whose bytes do not matter yet (a gap, room about to be
+// written), since where the kernel cannot map a range at once a zero is
+// written into each page. Touches nothing but that memory, so it may run on
+// any thread while nothing else uses it.
 void map_pages(char *bytes, size_t size);
 
 // The threads a large mapping is worth: more than a few wait for each other.
