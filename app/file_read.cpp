@@ -27,6 +27,8 @@ constexpr long long LARGEST_FILE = INT_MAX / 2;
 // Room beyond a file's size, so that a file that grows a little while it is
 // read, or the first edits after it, need not move the text.
 constexpr int SPARE_ROOM = FILE_PIECE;
+// A smaller file is read faster than threads to read it ahead are started.
+constexpr long long READ_AHEAD_MIN = 1 << 20;
 
 // Deletes the whole text the way the toolkit's loader does: one deletion.
 void remove_all_text(Fl_Text_Buffer *buffer) {
@@ -165,7 +167,7 @@ void file_read_ahead(Fl_Text_Buffer *buffer, const char *path) {
   if (buffer->length() != 0 || ahead.buffer) return;
   int fd = open_regular(path, &size, &reason);
   if (fd < 0) return;
-  if (size == 0) {
+  if (size < READ_AHEAD_MIN) {
     close(fd);
     return;
   }

@@ -19,15 +19,15 @@ class Fl_Text_Buffer;
 // taken out again), or a read failed (the pieces read before stay).
 const char *file_read(Fl_Text_Buffer *buffer, const char *path, int pos, bool replace);
 
-// Starts reading the regular file at path into the room of buffer, which is
-// empty, on other threads, for the file_read of that path into that buffer
-// that comes next (the file named on the command line, opened once the first
-// view shows), which then finds the bytes there and only has them join the
-// text. The room is made here; the caller has checked that the memory can be
-// had. The buffer may not change until that file_read, which waits for the
-// threads. A file the threads cannot read whole, or one holding a NUL byte, is
-// read by file_read as any other, and so is every file when no threads can be
-// had.
+// Starts reading the regular file at path, when it is of a megabyte or more,
+// into the room of buffer, which is empty, on other threads, for the
+// file_read of that path into that buffer that comes next (the file named on
+// the command line, opened once the first view shows), which then finds the
+// bytes there and only has them join the text. The room is made here; the
+// caller has checked that the memory can be had. The buffer may not change
+// until that file_read, which waits for the threads. A file the threads cannot
+// read whole, or one holding a NUL byte, is read by file_read as any other,
+// and so is every file when no threads can be had.
 void file_read_ahead(Fl_Text_Buffer *buffer, const char *path);
 
 // Test hook: the bytes file_read has taken from reads ahead, summed over every

@@ -380,6 +380,11 @@ std::string nul_in_second_piece() {
   bytes[FILE_PIECE + 50] = '\0';
   return write_temp_file("nul2.c", bytes);
 }
+std::string nul_far_in() { // large enough to be read ahead
+  std::string bytes(8 * FILE_PIECE + 100, 'x');
+  bytes[8 * FILE_PIECE + 50] = '\0';
+  return write_temp_file("nul3.c", bytes);
+}
 std::string fifo() {
   std::string path = temp_path("pipe");
   mkfifo(path.c_str(), 0644);
@@ -394,6 +399,7 @@ const Unreadable unreadable_files[] = {
     {"nul_byte", nul_file, "It holds NUL bytes, which the editor cannot keep"},
     {"nul_byte_after_the_first_piece", nul_in_second_piece,
      "It holds NUL bytes, which the editor cannot keep"},
+    {"nul_byte_a_megabyte_in", nul_far_in, "It holds NUL bytes, which the editor cannot keep"},
     {"fifo", fifo, "It is not a regular file"},
     {"device", device, "It is not a regular file"},
     {"read_error", read_fails, "Input/output error"},

@@ -162,8 +162,8 @@ TEST_F(OddBytesLoad, OneDeletionThenPiecesOfATransferEach) {
 // a fresh parse. What was appended to it since is read as well; another file
 // opened instead is read as ever.
 TEST_F(OddBytesLoad, AFileReadAheadComesInAsAnyOther) {
-  std::string bytes;
-  while (bytes.size() < 3 * FILE_PIECE + 77)
+  std::string bytes; // large enough to be read ahead, and not whole pieces
+  while (bytes.size() < 8 * FILE_PIECE + 77)
     bytes += "char *s = \"caf\xe9\"; /* \x80\xff */\n";
   const std::string path = write_temp_file("ahead.c", bytes);
   const std::string other = write_temp_file("other.c", "int other;\n");
