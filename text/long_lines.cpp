@@ -548,8 +548,9 @@ void long_resize(ViewEditor *editor, int x, int y, int w, int h) {
 void long_mouse(ViewEditor *editor, int event) {
   LongView *view = editor->long_view;
   if (event == FL_PUSH || event == FL_DRAG) {
+    if (!view || !view->laid_out || view->pressed) return;
     int advance = advance_of(editor);
-    if (!advance || !view || !view->laid_out || view->pressed) return;
+    if (!advance) return;
     auto &area = editor->*D::area;
     int x = Fl::event_x(), y = Fl::event_y();
     if (x < area.x || x >= area.x + area.w || y < area.y || y >= area.y + area.h) return;
@@ -577,8 +578,10 @@ void long_mouse(ViewEditor *editor, int event) {
 
 void long_key(ViewEditor *editor, int key) {
   if (key != FL_Up && key != FL_Down && key != FL_Page_Up && key != FL_Page_Down) return;
+  LongView *view = editor->long_view;
+  if (!view || !view->laid_out || editor->*D::preferred_x >= 0) return;
   int advance = advance_of(editor);
-  if (!advance || !long_view(editor).laid_out || editor->*D::preferred_x >= 0) return;
+  if (!advance) return;
   Fl_Text_Buffer *buffer = editor->buffer();
   int cursor = editor->insert_position(), row;
   int start = (editor->*D::position_row)(cursor, &row) ? (editor->*D::line_starts)[row]
@@ -589,8 +592,11 @@ void long_key(ViewEditor *editor, int key) {
 
 bool long_draw(ViewEditor *editor) {
   put_back(editor);
+  // The rows first: the advance, measured once per font, is not needed to
+  // draw short rows (a start-up with no long line never measures it).
+  if (!shows_long_row(editor)) return false;
   int advance = advance_of(editor);
-  if (!advance || !shows_long_row(editor)) return false;
+  if (!advance) return false;
   LongView &view = long_view(editor);
   Fl_Text_Buffer *buffer = editor->buffer();
   Fl_Text_Buffer *styles = editor->*D::style_buffer;
