@@ -190,11 +190,16 @@ void load_file(const char *path_given, int pos) {
 }
 
 void load_file_ahead(const char *path) {
+  // The file is read while the display opens and the fonts load, and by
+  // threads whose stacks take address space: room for those besides.
+  constexpr long long START_UP_MEMORY = 256 << 20;
   ChangeSize change;
   // A file the memory cannot take, or a path too long, is left to load_file,
   // which says so before it would read.
-  if (strlen(path) < FILENAME_SIZE && file_change(path, true, &change) && memory_for_change(change))
-    file_read_ahead(textbuf, path);
+  if (strlen(path) < FILENAME_SIZE && file_change(path, true, &change)) {
+    change.besides = START_UP_MEMORY;
+    if (memory_for_change(change)) file_read_ahead(textbuf, path);
+  }
 }
 
 void save_file(const char *path) {

@@ -45,7 +45,8 @@ bool can_reserve(long long bytes) {
 } // namespace
 
 bool memory_for_change(const ChangeSize &change) {
-  if (change.inserted + change.removed + change.history < SMALL_CHANGE) return true;
+  if (change.inserted + change.removed + change.history + change.besides < SMALL_CHANGE)
+    return true;
   long long text_growth = growth(textbuf, change);
   // The style letters grow to the text's new room, as style_update asks.
   long long style_growth = growth(stylebuf, change);
@@ -54,6 +55,6 @@ bool memory_for_change(const ChangeSize &change) {
   // once for the letters while the first copy is still held. Each insertion
   // gets placeholder letters, and the parse of a long line a scratch copy.
   long long copies = 2 * change.removed + 2 * (change.piece ? change.piece : change.inserted);
-  long long needed = text_growth + style_growth + copies + change.history;
+  long long needed = text_growth + style_growth + copies + change.history + change.besides;
   return can_reserve(needed + needed / SLACK_SHARE + SLACK);
 }

@@ -20,6 +20,7 @@ struct ChangeSize {
   long long gap = 0;      // room the change asks the buffers to keep beyond its bytes
   long long piece = 0;    // its largest insertion, when it comes in pieces; 0: all at once
   long long history = 0;  // bytes the history's step will hold
+  long long besides = 0;  // what other work takes meanwhile (the start-up, for a file read ahead)
 };
 
 // True when the memory for the change can be had now (always for a change of

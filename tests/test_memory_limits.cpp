@@ -8,6 +8,7 @@
 #include "app/document.h"
 #include "app/edit_commands.h"
 #include "app/editor_window.h"
+#include "app/file_read.h"
 #include "app/replace.h"
 #include "app/undo.h"
 
@@ -147,6 +148,22 @@ TEST_F(MemoryLimits, PasteOfTooMuchIsRefused) {
     ASSERT_EQ(script.alerts.size(), 1u);
     EXPECT_EQ(script.alerts[0], "Not enough memory to paste.");
     expect_edits_intact();
+  });
+}
+
+// The file named on the command line is read ahead only with room left for
+// the start-up that goes on meanwhile; else it is read as any file opened.
+TEST_F(MemoryLimits, AFileIsReadAheadOnlyWithRoomForTheStartUp) {
+  std::string fits = file_of("ahead.c", FITS);
+  in_bounded_child([&] {
+    set_document("");
+    const long long taken = file_read_ahead_taken;
+    load_file_ahead(fits.c_str());
+    load_file(fits.c_str(), -1);
+    EXPECT_TRUE(script.alerts.empty());
+    EXPECT_EQ(std::string(filename), fits);
+    EXPECT_TRUE(document_text() == read_file(fits));
+    EXPECT_EQ(file_read_ahead_taken, taken) << "read ahead with no room for the start-up";
   });
 }
 
