@@ -82,17 +82,6 @@ int after_line(int pos) {
   return end < styled->length() ? end + 1 : end;
 }
 
-// Writes 'A' over the letters from from to to, in place.
-void fill_placeholders(int from, int to) {
-  WritablePieces style = buffer_writable_pieces(stylebuf);
-  if (from < style.first_length)
-    memset(style.first + from, 'A', std::min(to, style.first_length) - from);
-  if (to > style.first_length) {
-    int start = std::max(from, style.first_length);
-    memset(style.second + start - style.first_length, 'A', to - start);
-  }
-}
-
 // Makes room in stylebuf for count letters at pos, as an insertion. Their
 // bytes are left as the room held them: the parse that follows every change
 // (at once, when the hold is released, or when the rest of a text read in is
@@ -113,12 +102,11 @@ void insert_room(int pos, int count) {
 }
 
 // Mirrors a change into stylebuf: inserted bytes get room, deleted ones go.
-// Where the change put bytes in place of others, the letters are written over
-// in place, so that a replacement of a long span (Replace All) neither copies
-// its old letters nor moves them.
+// Where the change put bytes in place of others, their letters stay where they
+// are, for the parse that follows to write over, so that a replacement of a
+// long span (Replace All) neither copies its old letters nor moves them.
 void mirror(int pos, int inserted, int deleted) {
   const int kept = std::min(inserted, deleted);
-  if (kept > 0) fill_placeholders(pos, pos + kept);
   if (deleted > kept) stylebuf->remove(pos + kept, pos + deleted);
   if (inserted > kept) insert_room(pos + kept, inserted - kept);
 }

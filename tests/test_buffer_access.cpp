@@ -70,6 +70,8 @@ void prepare(Fl_Text_Buffer &buffer, Heard &heard, const SpanCase &c) {
   buffer.add_modify_callback(modify_cb, &heard);
 }
 
+std::string case_name(const testing::TestParamInfo<SpanCase> &info) { return info.param.name; }
+
 class SpanReplace : public testing::TestWithParam<SpanCase> {};
 
 TEST_P(SpanReplace, EndsAsTheToolkitsReplace) {
@@ -107,10 +109,7 @@ const SpanCase span_cases[] = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Cases, SpanReplace, testing::ValuesIn(span_cases),
-                         [](const testing::TestParamInfo<SpanCase> &info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, SpanReplace, testing::ValuesIn(span_cases), case_name);
 
 class GapTaken : public testing::TestWithParam<SpanCase> {};
 
@@ -146,9 +145,6 @@ const SpanCase gap_cases[] = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Cases, GapTaken, testing::ValuesIn(gap_cases),
-                         [](const testing::TestParamInfo<SpanCase> &info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, GapTaken, testing::ValuesIn(gap_cases), case_name);
 
 } // namespace
