@@ -81,7 +81,11 @@ bool file_change(const std::string &path, bool open_mode, ChangeSize *change) {
 // Whether the memory to read the file at path in can be had; if not, says so.
 bool memory_for_file(const std::string &path, bool open_mode) {
   ChangeSize change;
-  if (!file_change(path, open_mode, &change) || memory_for_change(change)) return true;
+  if (!file_change(path, open_mode, &change)) return true;
+  // An inserted file must fit beside the text; an opened one replaces it, and
+  // the read refuses one too large for the text alone.
+  if (!open_mode && !size_allowed(textbuf->length() + change.inserted)) return false;
+  if (memory_for_change(change)) return true;
   if (open_mode)
     show_alert("Not enough memory to open '%s'.", path.c_str());
   else

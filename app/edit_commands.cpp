@@ -62,6 +62,7 @@ bool paste_allowed(const char *text, int length) {
     change.removed = end - start;
   }
   change.history = change.inserted + change.removed;
+  if (!size_allowed(textbuf->length() - change.removed + change.inserted)) return false;
   if (memory_for_change(change)) return true;
   show_alert("Not enough memory to paste.");
   return false;

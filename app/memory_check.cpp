@@ -1,10 +1,12 @@
 #include "app/memory_check.h"
 
+#include "app/dialogs.h"
 #include "app/document.h"
 #include "styling/style_buffer.h"
 #include "text/buffer_access.h"
 
 #include <FL/Fl_Text_Buffer.H>
+#include <limits.h>
 #include <stdint.h>
 #include <stdlib.h>
 
@@ -18,6 +20,9 @@ constexpr long long SMALL_CHANGE = 4 << 20;
 // whole for what the working out does not see.
 constexpr long long SLACK = 16 << 20;
 constexpr int SLACK_SHARE = 8; // one eighth
+// Room the toolkit's buffers keep beyond the text: the gap they ask for when
+// they grow, the room a file read or a paste asks for, a NUL.
+constexpr long long SIZE_ROOM = 16 << 20;
 
 // The block buffer takes when the change grows it: the toolkit moves the text
 // into a new one of the new length plus the room asked for, while the old one
@@ -57,4 +62,13 @@ bool memory_for_change(const ChangeSize &change) {
   long long copies = 2 * change.removed + 2 * (change.piece ? change.piece : change.inserted);
   long long needed = text_growth + style_growth + copies + change.history + change.besides;
   return can_reserve(needed + needed / SLACK_SHARE + SLACK);
+}
+
+long long text_size_limit() { return INT_MAX - SIZE_ROOM; }
+
+bool size_allowed(long long length) {
+  if (length <= text_size_limit()) return true;
+  show_alert("The result would be too large (%lld bytes).\nThe editor holds at most %lld bytes.",
+             length, text_size_limit());
+  return false;
 }

@@ -1,5 +1,9 @@
-// Whether the memory a large change of the document needs can be had, asked
-// before the change is made.
+// Whether a change of the document fits: the size the text would reach, and
+// the memory the change needs, both asked before the change is made.
+//
+// The toolkit counts a text's bytes in int and never checks that a length
+// stays within it: a change whose result would pass text_size_limit is
+// refused before any length is worked out in int (size_allowed).
 //
 // The toolkit's text buffers never check an allocation: one that fails ends
 // the process, and the user's unsaved edits with it. A command that may grow
@@ -26,3 +30,12 @@ struct ChangeSize {
 // True when the memory for the change can be had now (always for a change of
 // less than a few megabytes).
 bool memory_for_change(const ChangeSize &change);
+
+// The most bytes the text may hold: the toolkit's int, less room for the
+// gaps its buffers keep beyond the text and the NUL after a copy of it.
+long long text_size_limit();
+
+// True when a change that leaves the text length bytes long may be made;
+// otherwise tells the user in an alert ("The result would be too large (N
+// bytes).") and returns false.
+bool size_allowed(long long length);

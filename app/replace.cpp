@@ -19,6 +19,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -58,15 +59,35 @@ bool read_fields(EditorWindow *view, Replacement *r) {
   return true;
 }
 
-// Every occurrence in the text, left to right from the start and without
-// overlap: where each begins, in the text as it is. Each search starts where
-// the occurrence before ends, which is where its replacement would end, so
-// nothing a replacement puts in is searched again.
-std::vector<int> occurrences(const Replacement &r) {
-  std::vector<int> found;
+// The occurrences in the text, left to right from the start and without
+// overlap, and what replacing them would make of the text. Each search starts
+// where the occurrence before ends, which is where its replacement would end,
+// so nothing a replacement puts in is searched again.
+struct Occurrences {
+  std::vector<int> at;    // where each begins, in the text as it is
+  long long count = 0;    // how many there are
+  long long result = 0;   // the text's length once they are replaced
+  bool no_memory = false; // the memory for their positions could not be had
+};
+
+// Finds the occurrences. Their positions are gathered only while the result
+// stays within the size the text may reach; past it they are only counted,
+// for the alert. When the memory for the positions runs out they are dropped.
+Occurrences occurrences(const Replacement &r) {
+  Occurrences found;
+  found.result = textbuf->length();
+  const long long limit = text_size_limit();
   int p;
-  for (int from = 0; search_forward_ascii(textbuf, from, r.find, r.n, &p); from = p + r.n)
-    found.push_back(p);
+  try {
+    for (int from = 0; search_forward_ascii(textbuf, from, r.find, r.n, &p); from = p + r.n) {
+      found.count++;
+      found.result += r.m - r.n;
+      if (found.result <= limit && !found.no_memory) found.at.push_back(p);
+    }
+  } catch (const std::bad_alloc &) {
+    found.no_memory = true;
+    std::vector<int>().swap(found.at);
+  }
   return found;
 }
 
@@ -89,6 +110,7 @@ int moved_by(int pos, const std::vector<int> &at, const Replacement &r) {
 // positions end where the replacements one by one would have left them.
 // Returns the position just after the last replacement.
 int replace_found(const std::vector<int> &at, const Replacement &r, Fl_Text_Editor *editor) {
+  // The caller has checked that the result fits the text's int positions.
   const int start = at.front(), end = at.back() + r.n;
   const int length =
       static_cast<int>(end - start + static_cast<long long>(at.size()) * (r.m - r.n));
@@ -116,16 +138,14 @@ int replace_found(const std::vector<int> &at, const Replacement &r, Fl_Text_Edit
 
 // Whether the memory to replace the occurrences found at can be had: the
 // span they lie in is taken out and put in anew, and the history holds each
-// occurrence and perhaps the span's style letters. If not, says so.
+// occurrence and perhaps the span's style letters.
 bool memory_for_replacements(const std::vector<int> &at, const Replacement &r) {
   const long long count = static_cast<long long>(at.size());
   ChangeSize change;
   change.removed = at.back() + r.n - at.front();
   change.inserted = change.removed + count * (r.m - r.n);
   change.history = undo_replacements_memory(static_cast<int>(count), r.n, change.removed);
-  if (memory_for_change(change)) return true;
-  show_alert("Not enough memory to replace all.");
-  return false;
+  return memory_for_change(change);
 }
 
 } // namespace
@@ -156,6 +176,7 @@ int replace_next(EditorWindow *view) {
     show_alert("No occurrences of '%s' found!", r.find);
     return 0;
   }
+  if (!size_allowed(static_cast<long long>(textbuf->length()) + r.m - r.n)) return 0;
   UndoStep step;
   replace_at(p, r.n, r.with);
   textbuf->select(p, p + r.m);
@@ -169,15 +190,27 @@ int replace_all(EditorWindow *view) {
   if (!read_fields(view, &r)) return 0;
   Fl_Text_Editor *editor = view->text_editor;
   editor->insert_position(0);
-  std::vector<int> found = occurrences(r);
-  if (found.empty()) {
+  Occurrences found = occurrences(r);
+  if (found.count == 0) {
     show_alert("No occurrences of '%s' found!", r.find);
     return 0;
   }
-  if (!memory_for_replacements(found, r)) return 0;
-  editor->insert_position(replace_found(found, r, editor));
+  if (!size_allowed(found.result)) return 0;
+  if (found.no_memory || !memory_for_replacements(found.at, r)) {
+    std::vector<int>().swap(found.at);
+    show_alert("Not enough memory to replace all.");
+    return 0;
+  }
+  try {
+    editor->insert_position(replace_found(found.at, r, editor));
+  } catch (const std::bad_alloc &) {
+    // The memory ran out after the check passed, before the text changed.
+    std::vector<int>().swap(found.at);
+    show_alert("Not enough memory to replace all.");
+    return 0;
+  }
   editor->show_insert_position();
-  int count = static_cast<int>(found.size());
+  int count = static_cast<int>(found.count);
   show_message("Replaced %d occurrences.", count);
   return count;
 }

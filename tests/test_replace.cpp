@@ -5,6 +5,7 @@
 #include "app/dialogs.h"
 #include "app/document.h"
 #include "app/editor_window.h"
+#include "app/memory_check.h"
 #include "app/replace.h"
 #include "app/search.h"
 #include "app/undo.h"
@@ -197,6 +198,40 @@ TEST_F(ReplaceTest, NoOccurrenceHidesTheDialogAndAlerts) {
     EXPECT_EQ(selection(), (Selection{1, 1, 2}));
     EXPECT_EQ(view->text_editor->insert_position(), c.end);
     EXPECT_FALSE(changed);
+  }
+}
+
+// A Replace All whose result would pass what the text may hold is refused
+// before any length is worked out in int: 1,000,000 lines of one letter, each
+// letter replaced by thousands, would make gigabytes, and a length that wraps
+// would write past the buffer's end.
+TEST_F(ReplaceTest, ReplaceAllPastTheSizeLimitIsRefused) {
+  const long long lines = 1000000;
+  std::string text;
+  for (long long i = 0; i < lines; i++)
+    text += "x\n";
+  EditorWindow *view = view_on(text, "x", "", 7);
+  for (long long letters : {2200LL, 4294LL, 8600LL}) {
+    SCOPED_TRACE(letters);
+    script = DialogScript();
+    set_document(text);
+    const std::string with(letters, 'y');
+    view->repl_with_input->value(with.c_str());
+    {
+      UndoStep step;
+      textbuf->insert(0, "z");
+    }
+    const std::string edited = document_text();
+    EXPECT_EQ(replace_all(view), 0);
+    ASSERT_EQ(script.alerts.size(), 1u);
+    const long long result = static_cast<long long>(edited.size()) + lines * (letters - 1);
+    EXPECT_EQ(script.alerts[0], "The result would be too large (" + std::to_string(result) +
+                                    " bytes).\nThe editor holds at most " +
+                                    std::to_string(text_size_limit()) + " bytes.");
+    EXPECT_TRUE(script.messages.empty());
+    EXPECT_EQ(document_text(), edited);
+    EXPECT_EQ(undo_steps(), 1);
+    EXPECT_EQ(style_text(), fresh_parse(edited));
   }
 }
 
