@@ -36,10 +36,10 @@
 //
 // Checked against FLTK 1.3.8, whose steps these repeat. On another version
 // the gate is the tests that compare views laid out here with views the
-// toolkit lays out alone (tests/test_long_lines.cpp: LongLines.* and
-// Seeds/RandomUse.*), under every font family. Any character but a
-// tab takes one column, as a monospaced font draws it: a byte sequence that is
-// no UTF-8 may be measured otherwise by the toolkit.
+// toolkit lays out alone (LongLines.*, Seeds/RandomUse.*,
+// Loads/LayoutHoldTest.*, Cases/ShownViews.*), under every font family. Any
+// character but a tab takes one column, as a monospaced font draws it: a byte
+// sequence that is no UTF-8 may be measured otherwise by the toolkit.
 //
 // Moving up or down starts from the x of the insert position, which the
 // toolkit finds from the line's start: long_key works it out first, as the
