@@ -159,8 +159,16 @@ TEST_F(DocumentTest, ALongPathWithAShortBaseNameIsTitledByTheBaseName) {
 
 // --- The state after each event, with two views open ---
 
-TEST_F(DocumentTest, AtStartTheDocumentIsEmptyUntitledAndUnmodified) {
-  expect_state("", "", 0, "Untitled");
+// As the program starts: an empty document, no view yet and no title ever
+// composed. The first view composes it, and opening a view marks nothing.
+using StartTest = EditorTest;
+TEST_F(StartTest, TheFirstViewIsTitledUntitledAndLeavesTheDocumentUnmodified) {
+  title[0] = '\0';
+  EditorWindow *view = open_view();
+  EXPECT_STREQ(view->label(), "Untitled");
+  EXPECT_EQ(view->label(), title) << "the label is the shared title";
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(document_text(), "");
 }
 
 TEST_F(DocumentTest, InsertionOrDeletionOutsideALoadMarksTheDocumentModified) {

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits.h>
 #include <random>
+#include <sched.h>
 #include <string>
 #include <vector>
 
@@ -158,11 +161,26 @@ TEST(ParallelParse, FewOrNoNewlines) {
   }
 }
 
-TEST(ParallelParse, ChunkCountFollowsTheSize) {
-  EXPECT_EQ(parse_chunks(0), 1);
-  EXPECT_EQ(parse_chunks(PARALLEL_PARSE_MIN - 1), 1);
-  EXPECT_GE(parse_chunks(100 << 20), 1);
-  EXPECT_LE(parse_chunks(PARALLEL_PARSE_MIN), 4);
+// One chunk per core this process may run on (its affinity, not the machine's
+// count), none below a quarter of PARALLEL_PARSE_MIN, and one below it.
+TEST(ParallelParse, ChunkCountFollowsTheSizeAndTheUsableCores) {
+  cpu_set_t set;
+  ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+  const int cores = CPU_COUNT(&set);
+  auto per_core = [cores](int most) { return cores < 2 ? 1 : std::min(cores, most); };
+  const struct {
+    int length, chunks;
+  } rows[] = {
+      {0, 1},
+      {PARALLEL_PARSE_MIN - 1, 1},
+      {PARALLEL_PARSE_MIN, per_core(4)},
+      {PARALLEL_PARSE_MIN + PARALLEL_PARSE_MIN / 4, per_core(5)},
+      {100 << 20, per_core(400)},
+      {INT_MAX, per_core(INT_MAX / (PARALLEL_PARSE_MIN / 4))},
+  };
+  for (const auto &row : rows)
+    EXPECT_EQ(parse_chunks(row.length), row.chunks)
+        << row.length << " bytes, " << cores << " cores";
 }
 
 } // namespace

@@ -299,8 +299,15 @@ bool press(Fl_Menu_Bar *menu, int shortcut) {
   return menu->handle(FL_SHORTCUT) != 0;
 }
 
-TEST(MenuTable, HoldsTheTwentyThreeRecords) {
-  EXPECT_EQ(sizeof menuitems / sizeof menuitems[0], 23u);
+// The table's length is fixed by its declaration, so a record left out would
+// leave an empty one at its end: the toolkit's own walk of the table must end
+// on its last record, through the three menus in order.
+TEST(MenuTable, TheToolkitWalksAllTwentyThreeRecordsAsThreeMenus) {
+  EXPECT_EQ(menuitems[0].size(), MENU_RECORDS) << "a record missing, or a menu not closed";
+  std::vector<std::string> menus;
+  for (const Fl_Menu_Item *menu = menuitems; menu->label(); menu = menu->next())
+    menus.push_back(menu->label());
+  EXPECT_EQ(menus, (std::vector<std::string>{"&File", "&Edit", "&Search"}));
 }
 
 // In each of two views, every item picked by its key is the item of its name
