@@ -7,6 +7,10 @@
 // 1 MiB, and in the middle of a 5 MiB file of short lines. A click of the
 // mouse in the middle of the 5 MiB line, and of the 5 MiB of short lines. A
 // New View beside a shown one, on the 10 MB line and on 10 MB of short lines.
+// And a keystroke in the middle of a line of 5 MiB and of 10 MiB of each kind
+// of content: a line comment, a block comment, a string, a directive, code, of
+// the system's headers flattened into one line and of generated C, and in the
+// middle of a directive of 10 MiB continued with backslashes.
 #include "app/document.h"
 #include "app/editor_window.h"
 #include "bench/support.h"
@@ -15,10 +19,15 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 #include <benchmark/benchmark.h>
-#include <chrono>
-#include <fstream>
+#include <dirent.h>
 #include <string.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -120,6 +129,85 @@ void BM_NewView(benchmark::State &state, const char *kind, size_t bytes) {
   close_view(view);
 }
 
+// The system's headers, read until there are bytes of them, their newlines
+// made blanks: one line of C nobody wrote for this editor.
+std::string flattened_headers(size_t bytes) {
+  std::string out;
+  std::vector<std::string> names;
+  if (DIR *dir = opendir("/usr/include")) {
+    while (dirent *entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name.size() > 2 && name.compare(name.size() - 2, 2, ".h") == 0) names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  while (out.size() < bytes && !names.empty())
+    for (const std::string &name : names) {
+      out += read_whole_file("/usr/include/" + name);
+      if (out.size() >= bytes) break;
+    }
+  if (out.size() < bytes) out += generate_long_line(bytes - out.size());
+  out.resize(bytes);
+  std::replace(out.begin(), out.end(), '\n', ' ');
+  return out;
+}
+
+// One line of bytes bytes (its newline included) of the kind named, made of
+// body, which holds no newline.
+std::string line_of(const std::string &kind, std::string body, size_t bytes) {
+  std::string head, tail = "\n";
+  if (kind == "line_comment") head = "// ";
+  if (kind == "block_comment") {
+    head = "/* ", tail = " */\n";
+    for (size_t at = 0; (at = body.find("*/", at)) != std::string::npos;)
+      body[at + 1] = '_';
+  }
+  if (kind == "string") {
+    head = "s = \"", tail = "\";\n";
+    for (char &c : body)
+      if (c == '"' || c == '\\') c = '\'';
+  }
+  if (kind == "directive") head = "#define LONG ";
+  body.resize(bytes - head.size() - tail.size());
+  return head + body + tail;
+}
+
+// A directive of bytes bytes continued with a backslash every 80 bytes or so.
+std::string continued_directive(std::string body, size_t bytes) {
+  std::string out = "#define LONG \\\n";
+  for (size_t at = 0; out.size() + 90 < bytes; at += 80)
+    out += body.substr(at, 80) + " \\\n";
+  out += body.substr(0, bytes - out.size() - 1) + "\n";
+  return out;
+}
+
+// One byte typed in the middle of text, between short lines, and drawn.
+void BM_KeystrokeIn(benchmark::State &state, const std::string &text) {
+  set_document(text);
+  EditorWindow *view = show_view();
+  Fl_Text_Editor *editor = view->text_editor;
+  const int pos = static_cast<int>(text.size() / 2);
+  editor->insert_position(pos);
+  editor->show_insert_position();
+  flush_display();
+  for (auto _ : state) {
+    auto begin = std::chrono::steady_clock::now();
+    textbuf->insert(pos, "x");
+    editor->insert_position(pos + 1);
+    editor->show_insert_position();
+    flush_display();
+    auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+    textbuf->remove(pos, pos + 1);
+    flush_display();
+  }
+  editor->insert_position(0);
+  editor->show_insert_position();
+  set_document("");
+  close_view(view);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -157,6 +245,23 @@ int main(int argc, char **argv) {
   };
   for (const Keystroke &k : keystrokes)
     benchmark::RegisterBenchmark(k.name, BM_Keystroke, k.kind, k.bytes, k.spot)
+        ->Iterations(10)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+  static std::vector<std::pair<std::string, std::string>> kinds;
+  for (size_t bytes : {5 * MEBIBYTE, 10 * MEBIBYTE}) {
+    const std::string size = bytes == 5 * MEBIBYTE ? "5mib" : "10mib";
+    const std::string bodies[] = {flattened_headers(bytes), generate_long_line(bytes)};
+    for (const char *kind : {"line_comment", "block_comment", "string", "directive", "code"})
+      for (int b = 0; b < 2; b++)
+        kinds.push_back(
+            {std::string("KeystrokeIn/") + kind + "/" + (b ? "generated/" : "headers/") + size,
+             "int a;\n" + line_of(kind, bodies[b], bytes) + "int b;\n"});
+    kinds.push_back({"KeystrokeIn/continued_directive/generated/" + size,
+                     "int a;\n" + continued_directive(bodies[1], bytes) + "int b;\n"});
+  }
+  for (const auto &kind : kinds)
+    benchmark::RegisterBenchmark(kind.first.c_str(), BM_KeystrokeIn, kind.second)
         ->Iterations(10)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);

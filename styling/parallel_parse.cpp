@@ -73,7 +73,7 @@ char parse_in_place(const SplitText &text, const SplitStyle &style, int from, in
   if (to <= from) return carried;
   char *letters = style_at(style, from);
   letters[0] = carried;
-  style_parse(text_at(text, from), letters, to - from);
+  style_parse_resumed(text_at(text, from), letters, to - from);
   return style_handed_on(letters[to - from - 1]);
 }
 
@@ -88,7 +88,7 @@ const char *parse_into(std::vector<char> &scratch, const SplitText &text, int fr
   copy_text(text, from, to, copy);
   copy[n] = '\0';
   letters[0] = carried;
-  style_parse(copy, letters, n);
+  style_parse_resumed(copy, letters, n);
   return letters;
 }
 

@@ -37,8 +37,8 @@ constexpr int PARALLEL_PARSE_MIN = 1 << 20;
 // none below a quarter of PARALLEL_PARSE_MIN.
 int parse_chunks(int length);
 
-// Styles text[start, end) into style[start, end) as style_parse would in one
-// call started in carried, cut into at most chunks chunks (1 parses serially, on
+// Styles text[start, end) into style[start, end) as style_parse_resumed would
+// in one call started in carried, cut into at most chunks chunks (1 parses serially, on
 // the calling thread, as does every chunk for which no thread can be started).
 // The letters outside the range are left alone.
 void parse_in_chunks(SplitText text, SplitStyle style, int start, int end, char carried,

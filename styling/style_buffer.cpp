@@ -72,7 +72,7 @@ void parse_range(int start, int end, char carried) {
   if (letters.size() < n + 1) letters.resize(n + 1);
   buffer_copy(styled, start, end, text_copy.data());
   letters[0] = carried;
-  style_parse(text_copy.data(), letters.data(), static_cast<int>(n));
+  style_parse_resumed(text_copy.data(), letters.data(), static_cast<int>(n));
   style_parsed_bytes += n;
 }
 

@@ -281,8 +281,19 @@ char style_resume_state(char letter, char before, char next) {
     return kind_of(before) == PUNCTUATION && (next != '#' || before == '\n') ? 'A' : 0;
   case 'G':
     return (before == '{' || before == '}') && next != '#' ? 'A' : 0;
+  case 'B':
+    // Every byte of a line comment but its newline leaves the comment going
+    // on; only a '/' followed by no other may have been its first, one that a
+    // change after it took away.
+    return before != '\n' && (before != '/' || next == '/') ? 'B' : 0;
   case 'C':
-    return before != '*' && before != '/' && next != '*' ? 'C' : 0;
+    // A '*' always starts a step of its own, so after one that next does not
+    // close the comment goes on; a "*/" at next takes the word flag of the
+    // byte before, which a parse started afresh does not know.
+    return before != '/' && !(before == '*' && next == '/') &&
+                   !(next == '*' && sets_word_flag(before))
+               ? 'C'
+               : 0;
   case 'D':
     return before != '"' && next != '"' && next != '\\' ? 'D' : 0;
   case 'E':
@@ -290,6 +301,19 @@ char style_resume_state(char letter, char before, char next) {
   default:
     return 0;
   }
+}
+
+void style_parse_resumed(const char *text, char *style, int length) {
+  if (length <= 0 || style[0] != 'B') {
+    style_parse(text, style, length);
+    return;
+  }
+  const int newline = find_byte(text, 0, length, '\n');
+  const int end = newline < length ? newline + 1 : length;
+  memset(style, 'B', end);
+  if (end == length) return;
+  style[end] = 'A';
+  style_parse(text + end, style + end, length - end);
 }
 
 void style_parse(const char *text, char *style, int length) {

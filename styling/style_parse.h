@@ -15,14 +15,21 @@
 void style_parse(const char *text, char *style, int length);
 
 // Whether a parse may start afresh between the bytes before and next of a
-// text, before having been styled letter: the state to carry in there ('A',
-// 'C', 'D' or 'E'), or 0. A parse started there with that state carried in
-// gives the letters a parse from further back gives. It may: in plain code
-// after a blank, punctuation or a brace (nothing carries over but the plain
-// state), next being no '#' (a directive starts only at a line's start); in a
-// block comment away from its '*' and '/'; in a string away from its quotes
-// and before no backslash; anywhere in a directive but at its end.
+// text, before having been styled letter: the state to carry in there ('A' to
+// 'E'), or 0. A parse started there with that state carried in, by
+// style_parse_resumed, gives the letters a parse from further back gives. It
+// may: in plain code after a blank, punctuation or a brace (nothing carries
+// over but the plain state), next being no '#' (a directive starts only at a
+// line's start); in a line comment, but right after a '/' that may have begun
+// it; in a block comment, but right after a '/' and where a '*' may close it;
+// in a string away from its quotes and before no backslash; anywhere in a
+// directive but at its end.
 char style_resume_state(char letter, char before, char next);
+
+// style_parse from a state that style_resume_state gave, carried in as
+// style[0]: the same, but that a carried-in 'B' is a line comment that goes on,
+// 'B' up to and including its newline, and plain code after it.
+void style_parse_resumed(const char *text, char *style, int length);
 
 // The state that a line break styled letter hands on to the next line: only
 // block comments and strings carry over; everything else ends at the line's end.

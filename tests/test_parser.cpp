@@ -355,6 +355,35 @@ TEST(Parser, LineByLineGivesTheSameLettersAsOneCall) {
   }
 }
 
+// Wherever style_resume_state lets a parse start, with the letters of a parse
+// of one text before it and any other text from there on (as after a change
+// there), a parse resumed there gives the letters of a parse from the start.
+TEST(Parser, AParseResumedWhereTheLettersAllowGivesTheLettersOfOneCall) {
+  const std::vector<std::string> &all = texts();
+  for (size_t t = 0; t < all.size(); t += 3) {
+    const std::string &text = all[t];
+    const char start = "ACDE"[t / 3 % 4];
+    const std::string before = parse(start, text);
+    for (size_t p = 1; p <= text.size(); p++) {
+      const std::string changed = text.substr(0, p) + all[(t + p) % all.size()];
+      const char next = p < changed.size() ? changed[p] : '\n';
+      const char state = style_resume_state(before[p - 1], text[p - 1], next);
+      if (!state) continue;
+      const std::string whole = parse(start, changed);
+      std::string resumed(changed.size() - p + 1, '?');
+      resumed[0] = state;
+      style_parse_resumed(changed.c_str() + p, &resumed[0], static_cast<int>(changed.size() - p));
+      resumed.resize(changed.size() - p);
+      if (whole.compare(0, p, before, 0, p) != 0 || whole.compare(p, std::string::npos, resumed)) {
+        ADD_FAILURE() << "start " << start << ", resumed in " << state << " at " << p << ", text:\n"
+                      << testing::PrintToString(changed) << "\nwhole:   " << whole
+                      << "\nresumed: " << before.substr(0, p) << resumed;
+        return;
+      }
+    }
+  }
+}
+
 TEST(Parser, AgreesWithTheReferenceForEveryStartLetter) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

@@ -222,12 +222,14 @@ TEST_F(EditorTest, OpeningACommentInALargeTextParsesOnlyUpToItsEnd) {
   EXPECT_LE(parsed, 3 * distance + 8192);
 }
 
-// A line of a megabyte that is all one string, one block comment or one
-// directive: typing in its middle parses what is near the keys.
+// A line of a megabyte that is all one string, one block comment (of letters
+// or of stars), one line comment or one directive: typing in its middle parses
+// what is near the keys.
 TEST_F(EditorTest, TypingInsideALongStringCommentOrDirectiveParsesNearTheKeys) {
   const std::string body(1 << 20, 'q');
-  for (const std::string &line : {"\"" + body, "/*" + body, "#define X " + body}) {
-    SCOPED_TRACE(line.substr(0, 2));
+  for (const std::string &line : {"\"" + body, "/*" + body, "/*" + std::string(1 << 20, '*'),
+                                  "// " + body, "#define X " + body}) {
+    SCOPED_TRACE(line.substr(0, 3));
     set_document("int a;\n" + line + "\nint b;\n");
     open_view();
     int pos = 7 + static_cast<int>(line.size() / 2);
@@ -489,3 +491,58 @@ INSTANTIATE_TEST_SUITE_P(StyleSeeds, StyleSequence,
                                            Sequence{"ViewsOpenedAndClosed", 4, 2, true},
                                            Sequence{"ViewsOpenedAndClosedAgain", 5, 1, true}),
                          NamedBy<&Sequence::description>());
+
+// Lines far longer than a parse looks back, one of each kind, edited near
+// their middles with what changes the state: after every edit the letters
+// equal a fresh parse, and an edit that leaves what follows as it was parses
+// what is near it.
+TEST_F(EditorTest, EditsInTheMiddleOfLongLinesOfEveryKindLeaveAFreshParse) {
+  std::string body;
+  for (int i = 0; body.size() < 40000; i++)
+    body += "count = scan(x, " + std::to_string(i % 97) + ") ** 2; ";
+  std::string quoted = body;
+  for (char &c : quoted)
+    if (c == '*') c = '"';
+  const std::string lines[] = {"// " + body,
+                               "/* " + body + " */",
+                               "s = \"" + quoted + "\";",
+                               "#define LONG " + body,
+                               body,
+                               "/*" + std::string(40000, '*') + "*/"};
+  std::string text = "int a;\n";
+  for (const std::string &line : lines)
+    text += line + "\n";
+  text += "int b;\n";
+  set_document(text);
+  open_view();
+  std::mt19937 random(32);
+  auto below = [&](int n) { return static_cast<int>(random() % n); };
+  const int count = static_cast<int>(sizeof fragments / sizeof *fragments);
+  for (int step = 0; step < 600; step++) {
+    SCOPED_TRACE(step);
+    // Near the middle of one of the long lines, wherever the edits moved it.
+    const int start = textbuf->skip_lines(0, 1 + below(6));
+    const int pos = std::min(textbuf->length(),
+                             std::max(0, (start + textbuf->line_end(start)) / 2 + below(64) - 32));
+    const std::string what = step % 5 == 4 ? "x" : fragments[below(count)];
+    const int n = static_cast<int>(what.size());
+    long long parsed = 0;
+    if (step % 3 == 0) {
+      parsed = parsed_by([&] { textbuf->insert(pos, what.c_str()); });
+      expect_fresh("after inserting");
+      if (HasFatalFailure()) return;
+      parsed += parsed_by([&] { textbuf->remove(pos, pos + n); });
+      if (what == "x") {
+        EXPECT_LE(parsed, 16384) << "a letter typed and taken out";
+      }
+    } else {
+      int end = std::min(textbuf->length(), pos + below(4));
+      if (step % 3 == 1)
+        textbuf->replace(pos, end, what.c_str());
+      else
+        textbuf->remove(pos, end);
+    }
+    expect_fresh("after the edit");
+    if (HasFatalFailure()) return;
+  }
+}
