@@ -1,5 +1,7 @@
-// Parser throughput on the 10 MB generated file, beside a one-pass loop that
-// reads each byte and writes one letter per byte; and the parse in chunks of
+// Parser throughput on the 10 MB generated file, on 10 MB of the system's
+// headers and on 10 MB of the C sources of binutils (when binutils-source is
+// installed), beside a one-pass loop that reads each byte and writes one
+// letter per byte, and beside memcpy of the same bytes; and the parse in chunks of
 // the 100 MB file, split in two runs as a text buffer holds it, beside one
 // serial parse of it.
 #include "bench/support.h"
@@ -7,6 +9,8 @@
 #include "styling/style_parse.h"
 
 #include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <string.h>
 
 namespace {
 
@@ -17,6 +21,36 @@ const std::string &source_10mb() {
 
 const std::string &source_100mb() {
   static const std::string text = read_whole_file(bench_file("c", 100 * MEGABYTE));
+  return text;
+}
+
+// The first 10 MB that a shell command writes, or nothing.
+std::string output_of(const char *command) {
+  std::string out(10 * MEGABYTE, '\0');
+  size_t n = 0;
+  if (FILE *pipe = popen(command, "r")) {
+    while (n < out.size()) {
+      size_t got = fread(&out[n], 1, out.size() - n, pipe);
+      if (got == 0) break;
+      n += got;
+    }
+    pclose(pipe);
+  }
+  out.resize(n);
+  return out;
+}
+
+const std::string &headers_10mb() {
+  static const std::string text =
+      output_of("find /usr/include -name '*.h' -print0 | LC_ALL=C sort -z | "
+                "xargs -0 cat 2>/dev/null");
+  return text;
+}
+
+const std::string &binutils_10mb() {
+  static const std::string text =
+      output_of("tar -xJOf \"$(ls /usr/src/binutils/binutils-*.tar.xz | head -1)\" "
+                "--wildcards '*.c' 2>/dev/null");
   return text;
 }
 
@@ -35,6 +69,31 @@ void parse_whole(benchmark::State &state, const std::string &text) {
 // The 10 MB file.
 void BM_Parse(benchmark::State &state) { parse_whole(state, source_10mb()); }
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
+
+void BM_ParseHeaders(benchmark::State &state) {
+  if (headers_10mb().size() < 10 * MEGABYTE) state.SkipWithError("no 10 MB of headers");
+  parse_whole(state, headers_10mb());
+}
+BENCHMARK(BM_ParseHeaders)->Unit(benchmark::kMillisecond);
+
+void BM_ParseBinutils(benchmark::State &state) {
+  if (binutils_10mb().size() < 10 * MEGABYTE) state.SkipWithError("binutils-source not installed");
+  parse_whole(state, binutils_10mb());
+}
+BENCHMARK(BM_ParseBinutils)->Unit(benchmark::kMillisecond);
+
+// Memory's speed: the 10 MB copied, as many bytes read and written as a parse.
+void BM_ParseCopyFloor(benchmark::State &state) {
+  const std::string &text = source_10mb();
+  std::string style(text.size() + 1, 'A');
+  for (auto _ : state) {
+    memcpy(&style[0], text.data(), text.size());
+    benchmark::DoNotOptimize(style.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_ParseCopyFloor)->Unit(benchmark::kMillisecond);
 
 // The least a styler can do: one pass, each letter depending on the byte and on
 // one bit carried from the byte before (inside or outside quotes), as the
