@@ -2,7 +2,9 @@
 // played here on a second connection to the same X server: pastes that come
 // incrementally whatever their INCR property says, pastes that stop halfway or
 // bring pieces that are not text (an alert through the dialog seam, the text
-// unchanged), and copies too large for one X request, read incrementally.
+// unchanged), and copies too large for one X request, read incrementally. A
+// paste that hangs is given up through x_selection_stall_now once the other
+// client has fallen silent, in place of waiting for the stall's seconds.
 #include "tests/support.h"
 
 #include "app/document.h"
@@ -88,6 +90,13 @@ public:
     XFlush(display);
   }
 
+  // Waits until the X server has handled everything sent on this connection.
+  void sync() { XSync(display, False); }
+
+  // Whether this client has fallen silent on a paste: it holds a request
+  // unanswered, or the requestor has taken the last piece it will send.
+  bool silent() const { return has_unanswered || stopped_and_taken; }
+
   // Handles whatever has arrived, without waiting.
   void pump() {
     while (XPending(display)) {
@@ -144,9 +153,10 @@ private:
 
   void property_changed(const XPropertyEvent &event) {
     if (event.window == sending_to && event.atom == sending_property &&
-        event.state == PropertyDelete)
+        event.state == PropertyDelete) {
+      if (answer.stop >= 0 && sent >= answer.stop) stopped_and_taken = true;
       send_piece();
-    else if (event.window == window && event.state == PropertyNewValue && got_incr)
+    } else if (event.window == window && event.state == PropertyNewValue && got_incr)
       read_property();
   }
 
@@ -198,6 +208,7 @@ private:
   long sent = 0;
   XSelectionRequestEvent unanswered = {};
   bool has_unanswered = false;
+  bool stopped_and_taken = false;
 };
 
 // Runs both sides until done() holds or seconds have passed; returns done().
@@ -210,6 +221,25 @@ template <typename Done> bool run_until(OtherClient &other, double seconds, Done
     Fl::wait(0.002);
   }
   return done();
+}
+
+// Runs both sides until every request and answer between them has been
+// handled, however many round trips that takes, with no wait on the clock.
+void settle(OtherClient &other) {
+  for (int round = 0; round < 8; round++) {
+    other.pump();
+    other.sync();
+    XSync(fl_display, False);
+    Fl::check();
+  }
+}
+
+// Runs both sides until the other client falls silent on the paste, then ends
+// the paste's wait as its stall would, and runs until the alert is shown.
+bool stall_until_alert(OtherClient &other) {
+  run_until(other, 20, [&] { return other.silent() || !script.alerts.empty(); });
+  x_selection_stall_now();
+  return run_until(other, 20, [] { return !script.alerts.empty(); });
 }
 
 class ClipboardPaste : public EditorTest, public ::testing::WithParamInterface<Answer> {
@@ -268,7 +298,7 @@ TEST_P(ClipboardPaste, ArrivesWholeOrNotAtAllWithAnAlert) {
     EXPECT_TRUE(got == "kept" + text) << "the pasted text differs";
     EXPECT_EQ(script.alerts, std::vector<std::string>{});
   } else {
-    EXPECT_TRUE(run_until(other, PASTE_STALL_SECONDS + 5, [] { return !script.alerts.empty(); }));
+    EXPECT_TRUE(stall_until_alert(other));
     EXPECT_EQ(script.alerts, std::vector<std::string>{answer.alert});
     EXPECT_EQ(document_text(), "kept");
     EXPECT_FALSE(changed);
@@ -333,11 +363,11 @@ TEST_F(ClipboardPaste, AnAnswerAfterThePasteWasGivenUpIsDropped) {
   XSync(fl_display, False);
   Fl::check();
   paste_key(0, view->text_editor);
-  EXPECT_TRUE(run_until(other, PASTE_STALL_SECONDS + 5, [] { return !script.alerts.empty(); }));
+  EXPECT_TRUE(stall_until_alert(other));
   EXPECT_EQ(script.alerts, std::vector<std::string>{NEVER_ANSWERED});
   other.answer_with({"one property", 1000, false, 0, 0, -1, 8, ""});
   ASSERT_TRUE(other.answer_late());
-  run_until(other, 1, [] { return false; });
+  settle(other);
   EXPECT_EQ(document_text(), "kept");
   paste_key(0, view->text_editor);
   EXPECT_TRUE(run_until(other, 20, [] { return textbuf->length() > 4; }));

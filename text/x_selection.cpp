@@ -4,6 +4,7 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Widget.H>
 #include <FL/x.H>
+#include <initializer_list>
 #include <limits.h>
 #include <new>
 #include <algorithm>
@@ -524,3 +525,11 @@ void x_selection_paste_asked(bool clipboard) {
 }
 
 bool x_selection_receiving() { return incoming.active; }
+
+void x_selection_stall_now() {
+  for (Fl_Timeout_Handler stall : {incoming_stall_cb, awaited_stall_cb})
+    if (Fl::has_timeout(stall)) {
+      Fl::remove_timeout(stall);
+      stall(nullptr);
+    }
+}

@@ -52,3 +52,7 @@ void x_selection_paste_asked(bool clipboard);
 
 // Whether an incoming incremental transfer is in progress (for tests).
 bool x_selection_receiving();
+
+// For tests: the wait of a paste that hangs ends now, as it would once
+// PASTE_STALL_SECONDS had passed without an answer or a new piece.
+void x_selection_stall_now();
