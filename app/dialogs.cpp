@@ -1,7 +1,8 @@
 #include "app/dialogs.h"
 
+#include "app/file_chooser.h"
+
 #include <FL/Fl.H>
-#include <FL/Fl_File_Chooser.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 #include <stdarg.h>
@@ -11,6 +12,10 @@
 DialogHooks dialog_hooks;
 
 namespace {
+
+// The title of every question, alert, message and input: a window list
+// names them after the editor that asks.
+constexpr const char *DIALOG_TITLE = "ced";
 
 // printf into a string of any length.
 std::string format_text(const char *format, va_list args) {
@@ -39,6 +44,7 @@ void show_text(void (*hook)(const char *), void (*dialog)(const char *, ...), co
     return;
   }
   fl_open_display();
+  fl_message_title(DIALOG_TITLE);
   dialog("%s", wrap_to_width(text, Fl::w() * 2 / 3, dialog_text_width).c_str());
 }
 
@@ -80,11 +86,13 @@ void wrap_line(const std::string &line, double width, double (*width_of)(const c
 
 int ask_choice(const char *question, const char *b0, const char *b1, const char *b2) {
   if (dialog_hooks.choice) return dialog_hooks.choice(question, b0, b1, b2);
+  fl_message_title(DIALOG_TITLE);
   return fl_choice("%s", b0, b1, b2, question);
 }
 
 const char *ask_input(const char *label, const char *preset) {
   if (dialog_hooks.input) return dialog_hooks.input(label, preset);
+  fl_message_title(DIALOG_TITLE);
   return fl_input("%s", preset, label);
 }
 
@@ -117,5 +125,5 @@ std::string wrap_to_width(const std::string &text, double width,
 
 const char *choose_file(const char *title, const char *pattern, const char *start) {
   if (dialog_hooks.file) return dialog_hooks.file(title, pattern, start);
-  return fl_file_chooser(title, pattern, start, 0);
+  return file_chooser_run(title, pattern, start);
 }

@@ -4,6 +4,7 @@
 // through these functions. By default they show the toolkit's dialogs; a test
 // sets dialog_hooks to answer them instead. Messages are formatted here, and the
 // toolkit is handed the finished text as an argument, never as a format.
+// The toolkit's dialogs are titled "ced".
 #pragma once
 
 #include <string>
@@ -39,5 +40,6 @@ void show_message(const char *format, ...) __attribute__((format(printf, 1, 2)))
 std::string wrap_to_width(const std::string &text, double width,
                           double (*width_of)(const char *bytes, int n));
 
-// fl_file_chooser with relative 0: the chosen path, or null when cancelled.
+// The file chooser (app/file_chooser.h) titled title: the chosen path, or
+// null when cancelled.
 const char *choose_file(const char *title, const char *pattern, const char *start);

@@ -13,7 +13,8 @@
 // every view (text/view_editor), which hands views showing a long row to
 // text/long_lines and holds layouts back through text/layout_hold, the drawing
 // driver (text/text_drawing), the byte-wise keys (text/byte_keys), CR LF line
-// ends (text/line_ends), the window class (text/window_class), the X
+// ends (text/line_ends), the window class (text/window_class), the
+// toolkit's options (text/toolkit_options), the X
 // selections (text/x_selection) and the display (text/x_display).
 // Start reading here, then app/views.cpp and app/document.cpp.
 #include "app/command_line.h"
@@ -26,6 +27,7 @@
 #include "styling/style_buffer.h"
 #include "text/view_editor.h"
 #include "text/text_drawing.h"
+#include "text/toolkit_options.h"
 #include "text/window_class.h"
 #include "text/x_display.h"
 #include "text/x_selection.h"
@@ -39,6 +41,9 @@ int main(int argc, char **argv) {
   const CommandLine line = command_line_read(argc, argv);
   const int status = command_line_answer(line, stdout, stderr);
   if (status >= 0) return status;
+  // The toolkit's options at their defaults: it reads and rewrites its
+  // settings files otherwise.
+  toolkit_options_fix();
   textbuf = new Fl_Text_Buffer;
   undo_init();
   style_init(textbuf);

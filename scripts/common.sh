@@ -43,6 +43,7 @@ DEBIAN_PACKAGES=(
   'xclip                test bench' # the scenarios set and read the clipboard with it; the paste benchmark's peer
   'x11-utils            test'       # xprop: which windows are modal
   'imagemagick          test'       # import and convert: screenshots and their pixels
+  'strace               test'       # traces every path a run of the editor writes
   'dpkg-dev             test'       # cpack -G DEB computes the package's dependencies with dpkg-shlibdeps
   'file                 test'       # ... which needs file(1) to tell the binary's type
   'desktop-file-utils   test'       # desktop-file-validate checks the desktop entry

@@ -38,7 +38,9 @@
 #
 # The program
 #   ced_start [ARG...]         starts ced with the arguments; sets CED_PID; with
-#                              E2E_MEMORY_KB set, its address space is bounded to that
+#                              E2E_MEMORY_KB set, its address space is bounded to that;
+#                              with E2E_TRACE=PREFIX set, strace writes every call that
+#                              names a path, one file PREFIX.TID a thread
 #   sanitizer_build            true when CED is built with AddressSanitizer
 #   wait_exit [STATUS]         waits for ced to end; checks its exit status (default 0)
 #   expect_running             fails when ced has ended
@@ -67,7 +69,7 @@
 #   (The answering functions below give the focus back afterwards to the window
 #   that had it, as a window manager would. wait_dialog alone leaves the focus on
 #   the dialog.)
-#   wait_dialog                waits for a modal dialog (empty title); sets DIALOG, focuses it
+#   wait_dialog                waits for a modal dialog (titled "ced"); sets DIALOG, focuses it
 #   expect_no_dialog           fails when a modal dialog is showing
 #   answer_choice N            answers the three-button question with button N (0, 1, 2 as
 #                              passed to the question: for the unsaved-changes question
@@ -76,9 +78,9 @@
 #   answer_input TEXT          replaces the input dialog's text with TEXT and presses Return
 #   cancel_input               closes the input dialog with Escape
 #   choose_path TITLE PATH     in the file chooser titled TITLE ("Open File?", "Save File
-#                              As?", "Insert File?"), enters PATH as a user would (through
-#                              the clipboard: typed slashes make the chooser rewrite its
-#                              field) and accepts it; waits until the chooser is gone
+#                              As?", "Insert File?"), types PATH over the field's text and
+#                              accepts it with Return; waits until the chooser is gone
+#   paste_path TITLE PATH      the same, with PATH pasted from the clipboard
 #   cancel_chooser TITLE       closes that chooser with Escape
 #
 # Clipboard (CLIPBOARD selection)
@@ -291,7 +293,12 @@ ced_start() {
     trap - ERR EXIT USR1 TERM INT
     cd "$E2E_TMP"
     [ -z "${E2E_MEMORY_KB:-}" ] || ulimit -v "$E2E_MEMORY_KB"
-    "$E2E_CED" "$@" </dev/null >>"$E2E_TMP/ced.log" 2>&1 &
+    if [ -n "${E2E_TRACE:-}" ]; then
+      # One file a thread, so that no call is split across lines.
+      strace -f -ff -qq -e trace=%file -o "$E2E_TRACE" "$E2E_CED" "$@" </dev/null >>"$E2E_TMP/ced.log" 2>&1 &
+    else
+      "$E2E_CED" "$@" </dev/null >>"$E2E_TMP/ced.log" 2>&1 &
+    fi
     echo $! >"$E2E_TMP/ced.pid"
     status=0
     wait $! || status=$?
@@ -300,6 +307,11 @@ ced_start() {
   ) &
   e2e_poll_quietly "$E2E_TIMEOUT" test -s "$E2E_TMP/ced.pid" || fail "ced did not start"
   CED_PID=$(cat "$E2E_TMP/ced.pid")
+  # Traced, the editor is strace's child: its windows carry the child's id.
+  if [ -n "${E2E_TRACE:-}" ]; then
+    e2e_poll_quietly "$E2E_TIMEOUT" pgrep -P "$CED_PID" >/dev/null || fail "strace did not start ced"
+    CED_PID=$(pgrep -P "$CED_PID" | head -n 1)
+  fi
 }
 
 sanitizer_build() {
@@ -433,7 +445,7 @@ type_text() {
 e2e_find_dialog() {
   local w
   for w in $(ced_windows); do
-    if [ -z "$(window_title "$w")" ] && is_modal "$w"; then
+    if [ "$(window_title "$w")" = ced ] && is_modal "$w"; then
       DIALOG=$w
       return 0
     fi
@@ -518,12 +530,20 @@ e2e_in_chooser() {
   e2e_refocus
 }
 
+e2e_type_path() {
+  keys ctrl+a
+  type_text "$1"
+  keys Return
+}
+
 e2e_paste_path() {
   clip_set "$1"
   keys ctrl+a ctrl+v Return
 }
 
-choose_path() { e2e_in_chooser "$1" e2e_paste_path "$2"; }
+choose_path() { e2e_in_chooser "$1" e2e_type_path "$2"; }
+
+paste_path() { e2e_in_chooser "$1" e2e_paste_path "$2"; }
 
 cancel_chooser() { e2e_in_chooser "$1" keys Escape; }
 
