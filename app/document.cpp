@@ -83,8 +83,10 @@ bool memory_for_file(const std::string &path, bool open_mode) {
   ChangeSize change;
   if (!file_change(path, open_mode, &change)) return true;
   // An inserted file must fit beside the text; an opened one replaces it, and
-  // the read refuses one too large for the text alone.
+  // the read refuses one too large for the text alone, naming the limit,
+  // before any memory is asked for it.
   if (!open_mode && !size_allowed(textbuf->length() + change.inserted)) return false;
+  if (open_mode && change.inserted > text_size_limit()) return true;
   if (memory_for_change(change)) return true;
   if (open_mode)
     show_alert("Not enough memory to open '%s'.", path.c_str());

@@ -1,12 +1,14 @@
 #include "app/file_read.h"
 
 #include "app/document.h"
+#include "app/memory_check.h"
 #include "text/buffer_access.h"
 
 #include <FL/Fl_Text_Buffer.H>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,8 +24,14 @@ namespace {
 
 const char NUL_REASON[] = "It holds NUL bytes, which the editor cannot keep";
 const char NOT_REGULAR_REASON[] = "It is not a regular file";
-// The most the buffer's int positions leave room for, with the text already there.
-constexpr long long LARGEST_FILE = INT_MAX / 2;
+
+// Why a file larger than the document can hold is refused, naming the limit.
+const char *too_large_reason() {
+  static char reason[96];
+  snprintf(reason, sizeof reason, "It is larger than %lld bytes, the most the editor can hold",
+           text_size_limit());
+  return reason;
+}
 // Room beyond a file's size, so that a file that grows a little while it is
 // read, or the first edits after it, need not move the text.
 constexpr int SPARE_ROOM = FILE_PIECE;
@@ -36,10 +44,10 @@ void remove_all_text(Fl_Text_Buffer *buffer) {
   buffer->remove_selection();
 }
 
-// Opens path for reading if it is a regular file the buffer can hold; returns
-// its descriptor with its size in *size, or -1 with the reason in *reason.
-// Opening without blocking keeps a FIFO from hanging the editor.
-int open_regular(const char *path, long long *size, const char **reason) {
+// Opens path for reading if it is a regular file of at most largest bytes;
+// returns its descriptor with its size in *size, or -1 with the reason in
+// *reason. Opening without blocking keeps a FIFO from hanging the editor.
+int open_regular(const char *path, long long largest, long long *size, const char **reason) {
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     *reason = strerror(errno);
@@ -52,8 +60,8 @@ int open_regular(const char *path, long long *size, const char **reason) {
     *reason = strerror(EISDIR);
   else if (!S_ISREG(st.st_mode))
     *reason = NOT_REGULAR_REASON;
-  else if (st.st_size > LARGEST_FILE)
-    *reason = strerror(EFBIG);
+  else if (st.st_size > largest)
+    *reason = too_large_reason();
   else {
     *size = st.st_size;
     return fd;
@@ -105,6 +113,7 @@ long long take_read_ahead(Fl_Text_Buffer *buffer, const char *path, int pos) {
 // Reads fd to its end into buffer from pos on, straight into its room, one
 // insertion per piece; the first already bytes are in the room, read ahead.
 // Returns null, or the reason it stopped, with *inserted the bytes inserted.
+// The text never grows past text_size_limit, nor its room past what an int holds.
 const char *insert_pieces(Fl_Text_Buffer *buffer, int fd, int pos, long long already,
                           long long *inserted) {
   *inserted = 0;
@@ -117,8 +126,12 @@ const char *insert_pieces(Fl_Text_Buffer *buffer, int fd, int pos, long long alr
   for (;;) {
     GapRoom room = buffer_gap_at(buffer, pos);
     if (room.size < FILE_PIECE) {
-      // A file that grows while it is read: room twice the size each time.
-      buffer_make_room(buffer, pos, static_cast<int>(std::max<long long>(FILE_PIECE, *inserted)));
+      // A file that grows while it is read: room twice the size each time,
+      // up to a piece past the most the text may hold.
+      const long long room_wanted =
+          std::min<long long>(std::max<long long>(FILE_PIECE, *inserted),
+                              text_size_limit() + FILE_PIECE - buffer->length());
+      buffer_make_room(buffer, pos, static_cast<int>(room_wanted));
       room = buffer_gap_at(buffer, pos);
     }
     ssize_t got = read(fd, room.bytes, FILE_PIECE);
@@ -127,7 +140,7 @@ const char *insert_pieces(Fl_Text_Buffer *buffer, int fd, int pos, long long alr
     if (got == 0) return nullptr;
     if (memchr(room.bytes, '\0', got)) return NUL_REASON;
     // A file that grows while it is read must still fit the buffer.
-    if (*inserted + got > LARGEST_FILE) return strerror(EFBIG);
+    if (buffer->length() + got > text_size_limit()) return too_large_reason();
     buffer_take_gap(buffer, static_cast<int>(got));
     pos += got;
     *inserted += got;
@@ -143,7 +156,8 @@ const char *file_read(Fl_Text_Buffer *buffer, const char *path, int pos, bool re
   const char *reason = nullptr;
   // Whatever reads ahead into the buffer ends before the buffer is touched.
   const long long already = take_read_ahead(buffer, path, pos);
-  int fd = open_regular(path, &size, &reason);
+  const long long largest = text_size_limit() - (replace ? 0 : buffer->length());
+  int fd = open_regular(path, largest, &size, &reason);
   if (replace) remove_all_text(buffer);
   if (fd < 0) return reason;
   // Room for the whole file up front: the pieces then never copy the text again.
@@ -165,7 +179,7 @@ void file_read_ahead(Fl_Text_Buffer *buffer, const char *path) {
   long long size = 0;
   const char *reason = nullptr;
   if (buffer->length() != 0 || ahead.buffer) return;
-  int fd = open_regular(path, &size, &reason);
+  int fd = open_regular(path, text_size_limit(), &size, &reason);
   if (fd < 0) return;
   if (size < READ_AHEAD_MIN) {
     close(fd);

@@ -14,9 +14,11 @@ class Fl_Text_Buffer;
 // Reads the file at path into buffer at pos. With replace, the whole text is
 // first deleted (one deletion, as the toolkit's own loader makes it), even when
 // the file then cannot be read. Returns null when the whole file went in;
-// otherwise the reason, for the user: the file cannot be opened or is no
-// regular file (nothing inserted), it holds a NUL byte (what was inserted is
-// taken out again), or a read failed (the pieces read before stay).
+// otherwise the reason, for the user: the file cannot be opened, is no
+// regular file or would take the text past text_size_limit (app/memory_check)
+// (nothing inserted), it holds a NUL byte (what was inserted is taken out
+// again), or a read failed or it grew past that limit while it was read (the
+// pieces read before stay).
 const char *file_read(Fl_Text_Buffer *buffer, const char *path, int pos, bool replace);
 
 // Starts reading the regular file at path, when it is of a megabyte or more,

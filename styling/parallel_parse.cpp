@@ -83,7 +83,8 @@ char parse_in_place(const SplitText &text, const SplitStyle &style, int from, in
 const char *parse_into(std::vector<char> &scratch, const SplitText &text, int from, int to,
                        char carried) {
   int n = to - from;
-  if (scratch.size() < 2 * static_cast<size_t>(n) + 1) scratch.resize(2 * n + 1);
+  if (scratch.size() < 2 * static_cast<size_t>(n) + 1)
+    scratch.resize(2 * static_cast<size_t>(n) + 1);
   char *copy = scratch.data(), *letters = copy + n + 1;
   copy_text(text, from, to, copy);
   copy[n] = '\0';

@@ -5,6 +5,7 @@
 
 #include "app/document.h"
 #include "app/editor_window.h"
+#include "app/memory_check.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -398,6 +399,13 @@ std::string fifo() {
   mkfifo(path.c_str(), 0644);
   return path;
 }
+// A sparse file, which takes no room on the disk: its size alone refuses it.
+std::string sparse_file(const char *name, long long size) {
+  std::string path = write_temp_file(name, "");
+  if (truncate(path.c_str(), size) != 0) ADD_FAILURE() << "cannot size " << path;
+  return path;
+}
+std::string larger_than_the_editor_holds() { return sparse_file("huge.c", text_size_limit() + 1); }
 std::string device() { return "/dev/zero"; }
 std::string read_fails() { return "/proc/self/mem"; } // opens, then every read at 0 fails
 
@@ -411,6 +419,8 @@ const Unreadable unreadable_files[] = {
     {"fifo", fifo, "It is not a regular file"},
     {"device", device, "It is not a regular file"},
     {"read_error", read_fails, "Input/output error"},
+    {"larger_than_the_editor_holds", larger_than_the_editor_holds,
+     "It is larger than 2130706431 bytes, the most the editor can hold"},
 };
 
 class UnreadableTest : public DocumentTest, public ::testing::WithParamInterface<Unreadable> {};
@@ -429,6 +439,8 @@ TEST_P(UnreadableTest, OpenShowsTheReadErrorAndLeavesAnEmptyUntitledDocument) {
 }
 
 TEST_P(UnreadableTest, InsertShowsTheReadErrorAndLeavesTheTextModified) {
+  if (GetParam().make == larger_than_the_editor_holds)
+    GTEST_SKIP() << "refused before the read (InsertOfAFileTheTextLeavesNoRoomForIsRefused)";
   std::string path = GetParam().make();
   open_file();
   first->text_editor->insert_position(3);
@@ -451,6 +463,19 @@ TEST_P(UnreadableTest, OpenOfAFileReadAheadShowsTheSameReadError) {
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableTest, ::testing::ValuesIn(unreadable_files),
                          NamedBy<&Unreadable::name>());
+
+// A file that fits alone but not beside the text already there is refused by
+// Insert, which leaves the text as it was.
+TEST_F(DocumentTest, InsertOfAFileTheTextLeavesNoRoomForIsRefused) {
+  open_file();
+  const long long length = text_size_limit() - textbuf->length() + 1;
+  const std::string path = sparse_file("nearly.c", length);
+  script.files = {path};
+  insert_cb(nullptr, first);
+  ASSERT_EQ(script.alerts.size(), 1u);
+  EXPECT_EQ(script.alerts[0].find("The result would be too large"), 0u) << script.alerts[0];
+  expect_state(file_text, file, 0, "prog.c");
+}
 
 // Root reads any file whatever its permissions, so the attempt runs in a
 // child process of its own that gives up root while it tries.
