@@ -4,6 +4,12 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 // Type words, styled 'F'. Keep in strcmp order: the lookup is a binary search
 // and a test checks the order.
 constexpr const char *const code_types[CODE_TYPES] = {
@@ -140,21 +146,14 @@ inline int lower_run(const char *text, int from, int to) {
   return n;
 }
 
-// Where the entries of a list that share a word's first two letters lie: the
-// list is in strcmp order, so they are side by side. A count of 0 means the
-// list does not hold the word.
-struct Slice {
-  unsigned char start, count;
-};
-
 // A candidate entry as the filter knows it: its head (head_of), its length and
-// last letter, which together tell it from every other candidate, and its
-// slice of each list.
+// last letter, which together tell it from every other candidate, and the
+// lists that hold it.
 struct Candidate {
   uint64_t head;
   unsigned char length;
   char last;
-  Slice types, keywords;
+  bool in_types, in_keywords;
 };
 
 constexpr int SLOT_BITS = 9;
@@ -162,7 +161,7 @@ constexpr int CANDIDATES_MAX = CODE_TYPES + CODE_KEYWORDS;
 
 // An exact filter: every candidate entry of both lists in its own slot of a
 // hash table. A word whose slot holds another candidate, or none, is in
-// neither list, which is what the binary search would answer.
+// neither list, which is what a search of the lists would answer.
 struct WordFilter {
   uint64_t multiplier; // 0 when no multiplier gave every candidate its own slot
   Candidate candidates[CANDIDATES_MAX + 1]; // [0] is no word: its length 0 matches none
@@ -175,31 +174,23 @@ constexpr unsigned slot_of(uint64_t head, int n, uint64_t multiplier) {
                                (64 - SLOT_BITS));
 }
 
-constexpr bool same_two_letters(const char *a, const char *b) {
-  return a[0] == b[0] && a[1] == b[1];
+constexpr bool same_word(const char *a, const char *b) {
+  while (*a && *a == *b)
+    a++, b++;
+  return *a == *b;
 }
 
-// The slice of list sharing word's first two letters, or none when list does
-// not hold word.
-template <size_t N> constexpr Slice slice_for(const char *const (&list)[N], const char *word) {
-  Slice slice{};
-  bool held = false;
-  for (size_t k = 0; k < N; k++) {
-    if (!same_two_letters(list[k], word)) continue;
-    if (slice.count == 0) slice.start = static_cast<unsigned char>(k);
-    slice.count++;
-    const char *a = list[k], *b = word;
-    while (*a && *a == *b)
-      a++, b++;
-    held = held || *a == *b;
-  }
-  return held ? slice : Slice{};
+// Whether list holds word.
+template <size_t N> constexpr bool holds(const char *const (&list)[N], const char *word) {
+  for (const char *entry : list)
+    if (same_word(entry, word)) return true;
+  return false;
 }
 
 constexpr Candidate candidate_of(const char *word) {
   const int n = length_of(word);
-  return {head_of(word, n), static_cast<unsigned char>(n), word[n - 1], slice_for(code_types, word),
-          slice_for(code_keywords, word)};
+  return {head_of(word, n), static_cast<unsigned char>(n), word[n - 1], holds(code_types, word),
+          holds(code_keywords, word)};
 }
 
 constexpr WordFilter make_word_filter() {
@@ -244,15 +235,15 @@ constexpr WordFilter make_word_filter() {
 constexpr WordFilter word_filter = make_word_filter();
 static_assert(word_filter.multiplier != 0, "no multiplier gives every candidate its own slot");
 
-// Whether the NUL-terminated word is in list, by binary search over slice.
-bool list_holds(const char *const *list, Slice slice, const char *word) {
-  return bsearch(&word, list + slice.start, slice.count, sizeof *list, compare_keywords) != nullptr;
-}
+// A candidate's first eight letters, its length and its last letter tell
+// it from every other word of at most nine letters: a word the filter
+// matches is that candidate, and needs no search of the lists.
+static_assert(WORD_LONGEST <= 9, "the filter's match is exact only up to nine letters");
 
 // The letter of the n lowercase letters at at ('F' or 'G'), or 0 when they are
-// in neither list; room bytes of the range start at at. buffer holds at least
-// WORD_LONGEST + 1 bytes.
-char word_style(const char *at, int n, int room, char *buffer) {
+// in neither list; room bytes of the range start at at. A word in both lists
+// is a type word.
+char word_style(const char *at, int n, int room) {
   if (n > WORD_LONGEST) return 0;
   const uint64_t head =
       room >= 8 ? load8(at) & (n >= 8 ? ~uint64_t(0) : (uint64_t(1) << 8 * n) - 1) : head_of(at, n);
@@ -260,17 +251,88 @@ char word_style(const char *at, int n, int room, char *buffer) {
   if (word_filter.heads[slot] != head) return 0;
   const Candidate &candidate = word_filter.candidates[word_filter.slots[slot]];
   if (candidate.length != n || candidate.last != at[n - 1]) return 0;
-  memcpy(buffer, at, n);
-  buffer[n] = '\0';
-  if (candidate.types.count && list_holds(code_types, candidate.types, buffer)) return 'F';
-  if (candidate.keywords.count && list_holds(code_keywords, candidate.keywords, buffer)) return 'G';
-  return 0;
+  return candidate.in_types ? 'F' : candidate.in_keywords ? 'G' : 0;
 }
 
-// The index of the first c in text[from, to), or to.
-inline int find_byte(const char *text, int from, int to, char c) {
-  const void *found = memchr(text + from, c, to - from);
-  return found ? static_cast<int>(static_cast<const char *>(found) - text) : to;
+// The scans below look at sixteen bytes at a time where the range has them,
+// and write the run's letter over all sixteen: the bytes past the run are
+// written again, in order, by the steps that follow, and no store reaches past
+// the range. Where no vector is at hand, a byte at a time.
+constexpr int BLOCK = 16;
+constexpr int SHORT_RUN = 8;
+
+#ifdef __SSE2__
+inline __m128i load16(const char *at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+}
+inline void store16(char *at, __m128i bytes) {
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(at), bytes);
+}
+inline __m128i bytes_of(char c) { return _mm_set1_epi8(c); }
+#endif
+
+// Writes 'A' over text[from, k) and returns k, the first byte from from on
+// that may start anything in plain code (a lowercase letter, a brace or one
+// of "#/\\\""), or to. It may also stop at a '|', which takes the ordinary
+// step like any punctuation.
+inline int skip_plain(const char *text, char *style, int from, int to) {
+  // Most runs in code are a blank or two, a bracket, an operator: those
+  // end before a vector is worth making.
+  for (const int first = std::min(to, from + SHORT_RUN); from < first; from++) {
+    if (kind_of(text[from]) >= LOWER) return from;
+    style[from] = 'A';
+  }
+#ifdef __SSE2__
+  // 'a' to '}' are the bytes below -128 + 29 once 'a' is moved to -128; '"'
+  // and '#' are the two bytes that are '#' with the lowest bit set.
+  const __m128i to_a = bytes_of(static_cast<char>(0x80 - 'a')), past = bytes_of(-128 + 29);
+  const __m128i one = bytes_of(1), hash = bytes_of('#'), slash = bytes_of('/'),
+                backslash = bytes_of('\\'), plain = bytes_of('A');
+  while (to - from >= BLOCK) {
+    const __m128i bytes = load16(text + from);
+    const __m128i stops =
+        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(_mm_add_epi8(bytes, to_a), past),
+                                  _mm_cmpeq_epi8(_mm_or_si128(bytes, one), hash)),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, slash), _mm_cmpeq_epi8(bytes, backslash)));
+    store16(style + from, plain);
+    if (const int found = _mm_movemask_epi8(stops)) return from + __builtin_ctz(found);
+    from += BLOCK;
+  }
+#endif
+  while (from < to && kind_of(text[from]) < LOWER)
+    style[from++] = 'A';
+  return from;
+}
+
+// Writes letter over text[from, k) and returns k, the first byte from from on
+// that is one or other, or to: the body of a string, a comment or a directive.
+inline int skip_to(const char *text, char *style, int from, int to, char one, char other,
+                   char letter) {
+#ifdef __SSE2__
+  const __m128i ones = bytes_of(one), others = bytes_of(other), letters = bytes_of(letter);
+  while (to - from >= BLOCK) {
+    const __m128i bytes = load16(text + from);
+    const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(bytes, ones), _mm_cmpeq_epi8(bytes, others));
+    store16(style + from, letters);
+    if (const int found = _mm_movemask_epi8(stops)) return from + __builtin_ctz(found);
+    from += BLOCK;
+  }
+#endif
+  while (from < to && text[from] != one && text[from] != other)
+    style[from++] = letter;
+  return from;
+}
+
+// Writes letter over style[at, at + n), and maybe past it up to at + room.
+inline void fill(char *style, int at, int n, int room, char letter) {
+#ifdef __SSE2__
+  if (n <= BLOCK && room >= BLOCK) {
+    store16(style + at, bytes_of(letter));
+    return;
+  }
+#endif
+  (void)room;
+  memset(style + at, letter, n);
 }
 
 } // namespace
@@ -308,9 +370,9 @@ void style_parse_resumed(const char *text, char *style, int length) {
     style_parse(text, style, length);
     return;
   }
-  const int newline = find_byte(text, 0, length, '\n');
+  const int newline = skip_to(text, style, 0, length, '\n', '\n', 'B');
   const int end = newline < length ? newline + 1 : length;
-  memset(style, 'B', end);
+  if (newline < length) style[newline] = 'B';
   if (end == length) return;
   style[end] = 'A';
   style_parse(text + end, style + end, length - end);
@@ -326,7 +388,6 @@ void style_parse(const char *text, char *style, int length) {
   // string's closing quote leave it as it was). A '#' is in column 0 when it
   // starts the range or follows a newline, so the column needs no counter.
   bool after_word = false;
-  char word[WORD_LONGEST + 1];
 
   int i = 0;
   while (i < length) {
@@ -334,8 +395,7 @@ void style_parse(const char *text, char *style, int length) {
     case 'A': {
       // Blanks, punctuation, and letters that cannot start a word: 'A'.
       const int from = i;
-      while (i < length && kind_of(text[i]) < LOWER)
-        style[i++] = 'A';
+      i = skip_plain(text, style, i, length);
       if (i > from) after_word = sets_word_flag(text[i - 1]);
       if (i == length) return;
       const char c = text[i];
@@ -345,10 +405,10 @@ void style_parse(const char *text, char *style, int length) {
       // letter, a digit or '.' came just before it.
       if (kind == LOWER) {
         const int n = lower_run(text, i, length);
-        const char letter = after_word ? 0 : word_style(text + i, n, length - i, word);
+        const char letter = after_word ? 0 : word_style(text + i, n, length - i);
         // Other letters are plain, and the flag they set holds for the rest of
         // a longer run.
-        memset(style + i, letter ? letter : 'A', n);
+        fill(style, i, n, length - i, letter ? letter : 'A');
         after_word = true;
         i += n;
       }
@@ -360,8 +420,7 @@ void style_parse(const char *text, char *style, int length) {
       }
       // A line comment: 'B' up to and including its newline, then plain code.
       else if (c == '/' && next == '/') {
-        const int newline = find_byte(text, i, length, '\n');
-        memset(style + i, 'B', newline - i);
+        const int newline = skip_to(text, style, i, length, '\n', '\n', 'B');
         if (newline == length) return;
         style[newline] = 'B';
         after_word = false;
@@ -394,9 +453,8 @@ void style_parse(const char *text, char *style, int length) {
 
     case 'C': {
       // Comment text up to the next '*'.
-      const int star = find_byte(text, i, length, '*');
+      const int star = skip_to(text, style, i, length, '*', '*', 'C');
       if (star > i) {
-        memset(style + i, 'C', star - i);
         after_word = sets_word_flag(text[star - 1]);
         i = star;
         if (i == length) return;
@@ -415,11 +473,8 @@ void style_parse(const char *text, char *style, int length) {
 
     case 'D': {
       // String text up to the next quote or backslash.
-      int end = i;
-      while (end < length && text[end] != '"' && text[end] != '\\')
-        end++;
+      const int end = skip_to(text, style, i, length, '"', '\\', 'D');
       if (end > i) {
-        memset(style + i, 'D', end - i);
         after_word = sets_word_flag(text[end - 1]);
         i = end;
         if (i == length) return;
@@ -443,8 +498,7 @@ void style_parse(const char *text, char *style, int length) {
     }
 
     default: { // 'E': the directive runs up to and including its newline.
-      const int newline = find_byte(text, i, length, '\n');
-      memset(style + i, 'E', newline - i);
+      const int newline = skip_to(text, style, i, length, '\n', '\n', 'E');
       if (newline == length) return;
       style[newline] = 'E';
       after_word = false;

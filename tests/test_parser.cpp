@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <random>
+#include <stdio.h>
 #include <string.h>
 #include <string>
 #include <sys/mman.h>
@@ -300,6 +301,14 @@ std::vector<std::string> generated_texts() {
       "\xc3\xa9",
       bytes("\0", 1),
       std::string(300, 'k'),
+      // Runs that the scans take sixteen bytes at a time, ending anywhere.
+      std::string(37, ' '),
+      std::string(17, '\t'),
+      " \t ( ) [ ] ; , = + - < > ! ~ % ^ & | ? : ' @ $ ` ",
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789.XYZ",
+      "abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz",
+      std::string(23, '*'),
+      std::string(19, '/'),
       std::string(254, 'k'),
       std::string(255, 'i') + "f",
   };
@@ -399,6 +408,31 @@ TEST(Parser, AgreesWithTheReferenceForEveryStartLetter) {
         return;
       }
     }
+  }
+}
+
+// The system's headers, C that nobody wrote for this parser: the letters agree
+// with the reference's, from every start letter.
+TEST(Parser, AgreesWithTheReferenceOnTheSystemHeaders) {
+  std::string text;
+  const char *const headers[] = {"stdio.h",   "stdlib.h", "string.h", "unistd.h", "signal.h",
+                                 "pthread.h", "math.h",   "fcntl.h",  "time.h",   "wchar.h"};
+  for (const char *name : headers) {
+    FILE *file = fopen((std::string("/usr/include/") + name).c_str(), "rb");
+    if (!file) continue;
+    char piece[4096];
+    for (size_t n; (n = fread(piece, 1, sizeof piece, file)) > 0;)
+      text.append(piece, n);
+    fclose(file);
+  }
+  if (text.empty()) GTEST_SKIP() << "no C library headers in /usr/include";
+  for (char start : {'A', 'C', 'D', 'E'}) {
+    SCOPED_TRACE(start);
+    const std::string got = parse(start, text), want = reference_parse(start, text);
+    EXPECT_EQ(got.size(), want.size());
+    const size_t at = std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin();
+    EXPECT_EQ(at, got.size()) << "first difference at " << at << ", in:\n"
+                              << text.substr(at < 80 ? 0 : at - 80, 160);
   }
 }
 
