@@ -17,6 +17,7 @@
 #include <errno.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <new>
 #include <string>
 
 Fl_Text_Buffer *textbuf;
@@ -167,19 +168,32 @@ void load_file(const char *path_given, int pos) {
   UndoStep step(open_mode ? UndoStep::new_history : UndoStep::one_step);
   loading = 1;
   textbuf->add_modify_callback(follow_load_cb, nullptr);
+  const int was_changed = changed;
   changed = open_mode ? 0 : 1;
   if (open_mode) filename[0] = '\0';
 
   const char *reason;
+  bool no_memory = false;
   {
     // Nothing is drawn while a file is read: lay the views out once, at the end.
     LayoutHold hold(textbuf);
     StyleHold style_hold; // the text is parsed once, when the pieces are in
-    reason = file_read(textbuf, path.c_str(), open_mode ? 0 : pos, open_mode);
+    try {
+      reason = file_read(textbuf, path.c_str(), open_mode ? 0 : pos, open_mode);
+    } catch (const std::bad_alloc &) {
+      // The room for the file could not be had after all: an insertion has
+      // changed nothing, an open has only emptied the text it replaces.
+      reason = "";
+      no_memory = true;
+    }
     // The notification below lays the views out, unless an alert comes first.
     hold.release(reason != nullptr);
   }
-  if (reason)
+  if (no_memory) {
+    if (!open_mode) changed = was_changed;
+    show_alert(open_mode ? "Not enough memory to open '%s'." : "Not enough memory to insert '%s'.",
+               path.c_str());
+  } else if (reason)
     show_alert(READ_ERROR, path.c_str(), reason);
   else if (open_mode)
     strcpy(filename, path.c_str());

@@ -8,8 +8,10 @@
 #include "app/search.h"
 #include "app/undo.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
+#include <stdlib.h>
 #include <string.h>
 #include <string>
 
@@ -41,6 +43,39 @@ const char *const paste_failure_texts[] = {
     "Nothing was pasted.",
 };
 
+// The bytes selected in the document; 0 when nothing is.
+int selected_bytes() {
+  int start, end;
+  return textbuf->selection_position(&start, &end) ? end - start : 0;
+}
+
+// Whether the memory to take the n bytes selected out of the text can be
+// had, with besides bytes more held meanwhile (a copy on the clipboard).
+bool memory_for_removal(long long n, long long besides) {
+  ChangeSize change;
+  change.removed = n;
+  change.history = n + 1;
+  change.besides = besides;
+  return memory_for_change(change);
+}
+
+// Whether the memory for a copy of the n bytes selected, which the toolkit
+// makes twice (once to read them, once for the selection it offers), can be had.
+bool memory_for_copy(long long n) {
+  ChangeSize change;
+  change.besides = 2 * n + 1;
+  return memory_for_change(change);
+}
+
+// Copies the selection to the clipboard (clipboard) or offers it as the
+// PRIMARY selection, as the toolkit's Copy does.
+void copy_selection(Fl_Text_Editor *editor, int clipboard) {
+  char *copy = textbuf->selection_text();
+  if (*copy) Fl::copy(copy, static_cast<int>(strlen(copy)), clipboard);
+  free(copy);
+  if (clipboard) editor->show_insert_position();
+}
+
 } // namespace
 
 void paste_failed(PasteFailure why, long received) {
@@ -67,6 +102,16 @@ bool paste_allowed(const char *text, int length) {
   show_alert("Not enough memory to paste.");
   return false;
 }
+
+bool removal_allowed(int bytes) {
+  if (bytes == 0 || memory_for_removal(bytes, 0)) return true;
+  show_alert("Not enough memory to delete.");
+  return false;
+}
+
+bool primary_allowed(int bytes) { return memory_for_copy(bytes); }
+
+void paste_without_memory() { show_alert("Not enough memory to paste."); }
 
 int ask_search_text(EditorWindow *view) {
   // A refused entry comes back as the preset, so that the user can shorten it;
@@ -99,17 +144,52 @@ int find_text(EditorWindow *view) {
 }
 
 int cut_key(int, Fl_Text_Editor *editor) {
+  const int n = selected_bytes();
+  if (n == 0) return 1;
+  // The clipboard keeps a copy while the bytes go.
+  if (!memory_for_copy(n) || !memory_for_removal(n, n)) {
+    show_alert("Not enough memory to cut.");
+    return 1;
+  }
   UndoStep step;
-  return Fl_Text_Editor::kf_cut(0, editor);
+  copy_selection(editor, 1);
+  textbuf->remove_selection();
+  editor->show_insert_position();
+  return 1;
 }
 
 int paste_key(int, Fl_Text_Editor *editor) {
   UndoStep step;
-  int used = Fl_Text_Editor::kf_paste(0, editor);
+  // The toolkit's own paste takes the selection out at once, before the
+  // clipboard's text has come; here the selection gives way to that text
+  // only when it comes, so that a paste that fails or is refused leaves it.
+  // A paste from an empty clipboard stays the toolkit's.
+  if (!x_selection_owned(true)) return Fl_Text_Editor::kf_paste(0, editor);
+  Fl::paste(*editor, 1);
+  editor->show_insert_position();
   x_selection_paste_asked(true);
   // The clipboard's text may come only after this returns.
   step.expect_insertion_at(editor->insert_position());
-  return used;
+  return 1;
+}
+
+int copy_key(int, Fl_Text_Editor *editor) {
+  const int n = selected_bytes();
+  if (n == 0) return 1;
+  if (!memory_for_copy(n)) {
+    show_alert("Not enough memory to copy.");
+    return 1;
+  }
+  copy_selection(editor, 1);
+  return 1;
+}
+
+int select_all_key(int, Fl_Text_Editor *editor) {
+  textbuf->select(0, textbuf->length());
+  // Offered as the PRIMARY selection, as the toolkit does, when a copy of it
+  // can be had; else it is only selected.
+  if (primary_allowed(textbuf->length())) copy_selection(editor, 0);
+  return 1;
 }
 
 int undo_key(int, Fl_Text_Editor *editor) {
@@ -133,6 +213,9 @@ void edit_keys_bind(Fl_Text_Editor *editor) {
       // key      state               function
       {'x', FL_CTRL, cut_key},
       {FL_Delete, FL_SHIFT, cut_key},
+      {'c', FL_CTRL, copy_key},
+      {FL_Insert, FL_CTRL, copy_key},
+      {'a', FL_CTRL, select_all_key},
       {'v', FL_CTRL, paste_key},
       {FL_Insert, FL_SHIFT, paste_key},
       {'z', FL_CTRL, undo_key},
@@ -152,7 +235,7 @@ void edit_keys_bind(Fl_Text_Editor *editor) {
 void cut_cb(Fl_Widget *, void *view) { cut_key(0, static_cast<EditorWindow *>(view)->text_editor); }
 
 void copy_cb(Fl_Widget *, void *view) {
-  Fl_Text_Editor::kf_copy(0, static_cast<EditorWindow *>(view)->text_editor);
+  copy_key(0, static_cast<EditorWindow *>(view)->text_editor);
 }
 
 void paste_cb(Fl_Widget *, void *view) {
@@ -160,6 +243,7 @@ void paste_cb(Fl_Widget *, void *view) {
 }
 
 void delete_cb(Fl_Widget *, void *) {
+  if (!removal_allowed(selected_bytes())) return;
   UndoStep step;
   textbuf->remove_selection();
 }

@@ -1,7 +1,9 @@
 // The Edit menu (Cut, Copy, Paste, Delete), the editing keys of every view
 // (undo, redo, cut, paste) and Find / Find Again. Each command acts on the view
 // given as data: its text editor and its search_text. The clipboard commands
-// are the text editor's own, each one step of the history (app/undo.h);
+// are the text editor's own, but for the memory: Cut, Copy, Delete and a
+// paste first ask for what they need (app/memory_check) and are refused with
+// an alert when it cannot be had. Each change is one step of the history (app/undo.h);
 // finding is the search rule of app/search.h. Nothing here keeps state beyond
 // each view's search_text.
 #pragma once
@@ -20,7 +22,9 @@ void edit_keys_bind(Fl_Text_Editor *editor);
 // The key functions behind those keys: Cut, Paste, Undo and Redo on editor.
 // Each returns non-zero: the key is taken.
 int cut_key(int, Fl_Text_Editor *editor);
+int copy_key(int, Fl_Text_Editor *editor);
 int paste_key(int, Fl_Text_Editor *editor);
+int select_all_key(int, Fl_Text_Editor *editor);
 int undo_key(int, Fl_Text_Editor *editor);
 int redo_key(int, Fl_Text_Editor *editor);
 
@@ -47,6 +51,19 @@ void paste_failed(PasteFailure why, long received);
 // Either is told in an alert, and nothing is pasted. The paste check of every
 // view's editor (text/view_editor.h).
 bool paste_allowed(const char *text, int length);
+
+// Whether the memory to take bytes selected out of the text can be had: when
+// not, an alert says so and nothing changes. The removal check of every
+// view's editor, and Delete's.
+bool removal_allowed(int bytes);
+
+// Whether a selection of bytes bytes may be offered as the PRIMARY selection,
+// which copies it twice: not when the memory cannot be had (no alert). The
+// primary check of every view's editor.
+bool primary_allowed(int bytes);
+
+// Tells the user that the memory for a paste ran out once it had come.
+void paste_without_memory();
 
 void cut_cb(Fl_Widget *, void *view);
 void copy_cb(Fl_Widget *, void *view);

@@ -18,6 +18,7 @@
 // selections (text/x_selection) and the display (text/x_display).
 // Start reading here, then app/views.cpp and app/document.cpp.
 #include "app/command_line.h"
+#include "app/dialogs.h"
 #include "app/document.h"
 #include "app/edit_commands.h"
 #include "app/editor_window.h"
@@ -35,6 +36,8 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <stdio.h>
+
+#include <new>
 
 int main(int argc, char **argv) {
   // --help, --version and a refused command line are answered without a display.
@@ -65,5 +68,14 @@ int main(int argc, char **argv) {
   layout_when_shown(static_cast<ViewEditor *>(view->text_editor));
   if (line.file) load_file(line.file, -1);
   if (line.line > 0) go_to_line(view->text_editor, line.line);
-  return Fl::run();
+  // A command whose memory ran out after its check had passed ends here,
+  // not the editor with the user's edits: an alert says so, and the editor
+  // goes on with the text as it stands.
+  for (;;) {
+    try {
+      return Fl::run();
+    } catch (const std::bad_alloc &) {
+      show_alert("Not enough memory to finish the command.");
+    }
+  }
 }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -273,9 +274,28 @@ bool continues_typing(int pos, int inserted, int deleted, double now) {
   return false;
 }
 
-// The modify callback that records every change of textbuf.
+void record(int pos, int inserted, int deleted, const char *deleted_text);
+
+// Tells the user, outside the change, that its step could not be kept.
+void history_lost_cb(void *) {
+  show_alert("Not enough memory to keep the history: the edits so far can no longer be undone.");
+}
+
+// The modify callback that records every change of textbuf. A change whose
+// step the memory cannot hold is kept in the text all the same, and the
+// history, which no longer leads back to the text it held, is forgotten.
 void record_cb(int pos, int inserted, int deleted, int, const char *deleted_text, void *) {
   if ((inserted == 0 && deleted == 0) || applying) return;
+  try {
+    record(pos, inserted, deleted, deleted_text);
+  } catch (const std::bad_alloc &) {
+    undo_clear();
+    saved = NO_SAVE_POINT;
+    Fl::add_timeout(0, history_lost_cb);
+  }
+}
+
+void record(int pos, int inserted, int deleted, const char *deleted_text) {
   Replacements announced = std::move(pending_replacements);
   pending_replacements = Replacements();
   if (scope.depth > 0 && scope.forgetting) return;
@@ -467,19 +487,18 @@ void keep_added(Step &step, const std::vector<std::string> &added) {
   step.text.swap(text);
 }
 
-// Lets go of the added bytes of step, redone: the text holds them again.
+// Lets go of the added bytes of step, redone: the text holds them again. In
+// place, so that it needs no memory once the text has changed.
 void drop_added(Step &step) {
-  size_t size = 0;
-  for (const Change &c : step.changes)
-    size += c.removed + 1;
-  std::string text;
-  text.reserve(size);
-  const char *removed = step.text.data();
+  char *text = &step.text[0];
+  size_t to = 0, from = 0;
   for (const Change &c : step.changes) {
-    text.append(removed, c.removed + 1);
-    removed += c.removed + 1 + c.added + 1;
+    memmove(text + to, text + from, c.removed + 1);
+    to += c.removed + 1;
+    from += c.removed + 1 + c.added + 1;
   }
-  step.text.swap(text);
+  step.text.resize(to);
+  step.text.shrink_to_fit();
 }
 
 // Applies step change by change: a step whose changes are out of text order,
@@ -619,7 +638,17 @@ int undo(Fl_Text_Editor *editor) {
   done--;
   const std::string &letters = steps[done].letters;
   if (!letters.empty()) style_expect_letters(letters.data(), static_cast<int>(letters.size()));
-  const Span span = apply(steps[done], true, editor);
+  Span span;
+  try {
+    span = apply(steps[done], true, editor);
+  } catch (const std::bad_alloc &) {
+    // The memory ran out after the check, before the text changed.
+    applying = false;
+    done++;
+    style_expect_letters(nullptr, 0);
+    show_alert("Not enough memory to undo.");
+    return 1;
+  }
   style_expect_letters(nullptr, 0);
   show_span(editor, span);
   follow_save_point();
@@ -631,7 +660,16 @@ int redo(Fl_Text_Editor *editor) {
   if (done == steps.size()) return 0;
   if (!memory_for_step(steps[done], false)) return 1;
   done++;
-  show_span(editor, apply(steps[done - 1], false, editor));
+  Span span;
+  try {
+    span = apply(steps[done - 1], false, editor);
+  } catch (const std::bad_alloc &) {
+    applying = false;
+    done--;
+    show_alert("Not enough memory to redo.");
+    return 1;
+  }
+  show_span(editor, span);
   follow_save_point();
   return 1;
 }

@@ -22,6 +22,9 @@ std::vector<EditorWindow *> view_list;
 
 EditorWindow *new_view() {
   paste_check = paste_allowed;
+  paste_no_memory = paste_without_memory;
+  removal_check = removal_allowed;
+  primary_check = primary_allowed;
   EditorWindow *view = new EditorWindow(660, 400, title);
   view->begin();
   Fl_Menu_Bar *menu = new Fl_Menu_Bar(0, 0, 660, 30);

@@ -3,12 +3,15 @@
 #include "text/toolkit_members.h"
 
 #include <FL/Fl_Text_Buffer.H>
+#include <limits.h>
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -174,8 +177,32 @@ GapRoom buffer_gap_at(Fl_Text_Buffer *buffer, int pos) {
 
 void buffer_grow_room(Fl_Text_Buffer *buffer, int pos, int bytes) {
   using B = BufferMembers;
-  if (buffer->*B::gap_end - buffer->*B::gap_start < bytes)
-    (buffer->*B::grow_gap)(pos, bytes + buffer->*B::preferred_gap);
+  if (buffer->*B::gap_end - buffer->*B::gap_start >= bytes) return;
+  // The toolkit's growth, moving the text into a new block with the gap at
+  // pos, but with its allocation checked: the toolkit's own would write
+  // through a null pointer.
+  const long long length = buffer->length();
+  const long long gap = static_cast<long long>(bytes) + buffer->*B::preferred_gap;
+  if (length + gap > INT_MAX) throw std::bad_alloc();
+  void *(*volatile allocate)(size_t) = malloc;
+  char *grown = static_cast<char *>(allocate(static_cast<size_t>(length + gap)));
+  if (!grown) throw std::bad_alloc();
+  char *text = buffer->*B::text;
+  const int start = buffer->*B::gap_start, end = buffer->*B::gap_end;
+  const int new_end = pos + static_cast<int>(gap);
+  if (pos <= start) {
+    memcpy(grown, text, pos);
+    memcpy(grown + new_end, text + pos, start - pos);
+    memcpy(grown + new_end + start - pos, text + end, length - start);
+  } else {
+    memcpy(grown, text, start);
+    memcpy(grown + start, text + end, pos - start);
+    memcpy(grown + new_end, text + end + pos - start, length - pos);
+  }
+  free(text);
+  buffer->*B::text = grown;
+  buffer->*B::gap_start = pos;
+  buffer->*B::gap_end = new_end;
 }
 
 // As the toolkit's insert: the callbacks before a deletion hear of one of

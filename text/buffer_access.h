@@ -61,7 +61,8 @@ void buffer_map_gap(Fl_Text_Buffer *buffer);
 void buffer_make_room(Fl_Text_Buffer *buffer, int pos, int bytes);
 
 // The same room, its pages left unmapped: for a caller that maps them itself,
-// on threads of its own (map_pages).
+// on threads of its own (map_pages). Both throw std::bad_alloc, the buffer
+// left as it was, when the memory for the room cannot be had.
 void buffer_grow_room(Fl_Text_Buffer *buffer, int pos, int bytes);
 
 // Maps the pages of [bytes, bytes + size), on this thread, as buffer_map_gap

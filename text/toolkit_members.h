@@ -34,9 +34,8 @@ struct BufferMembers : Fl_Text_Buffer {
   // The text's length, and where an undo of the toolkit's own would put the cursor.
   static constexpr int Fl_Text_Buffer::*text_length = &BufferMembers::mLength;
   static constexpr int Fl_Text_Buffer::*cursor_hint = &BufferMembers::mCursorPosHint;
-  // Gap moves and growth, and the selections kept in step with a change.
+  // Gap moves, and the selections kept in step with a change.
   static constexpr void (Fl_Text_Buffer::*shift_gap)(int) = &BufferMembers::move_gap;
-  static constexpr void (Fl_Text_Buffer::*grow_gap)(int, int) = &BufferMembers::reallocate_with_gap;
   static constexpr void (Fl_Text_Buffer::*follow_selections)(int, int, int) =
       &BufferMembers::update_selections;
 };

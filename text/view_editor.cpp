@@ -14,6 +14,7 @@
 #include <FL/x.H>
 
 #include <algorithm>
+#include <new>
 
 using D = DisplayMembers;
 
@@ -35,18 +36,70 @@ void ViewEditor::resize(int x, int y, int w, int h) {
 }
 
 bool (*paste_check)(const char *text, int length);
+void (*paste_no_memory)();
+bool (*removal_check)(int bytes);
+bool (*primary_check)(int bytes);
+
+namespace {
+
+// The bytes selected in buffer; 0 when nothing is.
+int selected_bytes(Fl_Text_Buffer *buffer) {
+  int start, end;
+  return buffer && buffer->selection_position(&start, &end) ? end - start : 0;
+}
+
+// Whether the key being handled puts text in or takes text out, so that it
+// replaces the selection: the toolkit's editing keys and a printable letter.
+bool key_edits() {
+  switch (Fl::event_key()) {
+  case FL_BackSpace:
+  case FL_Delete:
+  case FL_Enter:
+  case FL_KP_Enter:
+  case FL_Tab:
+    return true;
+  default:
+    break;
+  }
+  if (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) return false;
+  const unsigned char first = static_cast<unsigned char>(Fl::event_text()[0]);
+  return Fl::event_length() > 0 && first >= 0x20 && first != 0x7f;
+}
+
+} // namespace
 
 int ViewEditor::handle(int event) {
   if (event == FL_PASTE && paste_check && Fl::event_text() &&
       !paste_check(Fl::event_text(), Fl::event_length()))
     return 1;
+  if (event == FL_KEYBOARD && removal_check && key_edits()) {
+    const int bytes = selected_bytes(buffer());
+    if (bytes > 0 && !removal_check(bytes)) return 1;
+  }
+  // The toolkit offers a selection made with the mouse as the PRIMARY one
+  // when the button is let go; one that the memory cannot copy is hidden
+  // from it meanwhile.
+  int hidden_start = 0, hidden_end = 0;
+  if (event == FL_RELEASE && primary_check && buffer() &&
+      buffer()->selection_position(&hidden_start, &hidden_end) &&
+      !primary_check(hidden_end - hidden_start))
+    buffer()->unselect();
+  else
+    hidden_end = 0;
   // A large paste finds its room made and mapped.
-  if (event == FL_PASTE && buffer() && Fl::event_length() >= LONG_ROW)
-    buffer_make_room(buffer(), insert_position(), Fl::event_length());
+  if (event == FL_PASTE && buffer() && Fl::event_length() >= LONG_ROW) {
+    try {
+      buffer_make_room(buffer(), insert_position(), Fl::event_length());
+    } catch (const std::bad_alloc &) {
+      if (paste_no_memory) paste_no_memory();
+      return 1;
+    }
+  }
   LineEndGuard line_ends(this, event);
   if (event == FL_KEYBOARD) long_key(this, Fl::event_key());
   long_mouse(this, event);
   int handled = Fl_Text_Editor::handle(event);
+  if (hidden_end > 0) buffer()->select(hidden_start, hidden_end);
   if (event == FL_PUSH || event == FL_DRAG) long_mouse(this, FL_NO_EVENT);
   return handled;
 }

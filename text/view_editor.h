@@ -57,6 +57,21 @@ void view_editor_attach(ViewEditor *editor, Fl_Text_Buffer *buffer);
 // paste, the hook having told the user why. Null lets every paste in.
 extern bool (*paste_check)(const char *text, int length);
 
+// Told when the memory for a paste that was let in ran out before it went in:
+// the hook tells the user, and nothing is pasted.
+extern void (*paste_no_memory)();
+
+// Asked before a key that would take a selection of bytes bytes out of the
+// text (a letter typed over it, BackSpace, Delete, Return, Tab) reaches the
+// editor: false drops the key, the hook having told the user why. Null lets
+// every key in.
+extern bool (*removal_check)(int bytes);
+
+// Asked before the toolkit offers a selection of bytes bytes, just made with
+// the mouse, to other programs as the PRIMARY selection, which copies it
+// twice: false leaves the selection unoffered. Null offers every one.
+extern bool (*primary_check)(int bytes);
+
 // The modify callback of every view editor's display, with the editor as arg:
 // noted by the LayoutHold that holds the editor, if any (layout_hold_note);
 // otherwise the toolkit's own, or long_lines' where the view shows a long row.

@@ -524,6 +524,12 @@ void x_selection_paste_asked(bool clipboard) {
   Fl::add_timeout(PASTE_STALL_SECONDS, awaited_stall_cb);
 }
 
+bool x_selection_owned(bool clipboard) {
+  fl_open_display();
+  Atom selection = clipboard ? XInternAtom(fl_display, "CLIPBOARD", False) : XA_PRIMARY;
+  return XGetSelectionOwner(fl_display, selection) != None;
+}
+
 bool x_selection_receiving() { return incoming.active; }
 
 void x_selection_stall_now() {

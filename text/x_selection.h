@@ -50,6 +50,10 @@ void x_selection_install(PasteFailureReport report);
 // given up and reported as stalled after 0 bytes.
 void x_selection_paste_asked(bool clipboard);
 
+// Whether any program (this one too) owns the CLIPBOARD (clipboard) or the
+// PRIMARY selection: when none does, a paste brings nothing.
+bool x_selection_owned(bool clipboard);
+
 // Whether an incoming incremental transfer is in progress (for tests).
 bool x_selection_receiving();
 

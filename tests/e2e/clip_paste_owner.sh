@@ -59,20 +59,22 @@ for entry in "${cases[@]}"; do
   wait_file_as "$E2E_TMP/o.c" "$E2E_TMP/$name"
 done
 
-# The text "before", saved, ahead of a paste that fails.
+# The text "before", saved and selected, ahead of a paste that fails.
 save_before() {
   clear_text
   type_text "before"
   keys ctrl+s
   wait_file "$E2E_TMP/o.c" 'before'
+  keys shift+Home
 }
 
-# After a failed paste: an alert, and the text as it was, unmodified and
-# still edited and saved as usual.
+# After a failed paste: an alert, and the text as it was, the selected text
+# kept, unmodified and still edited and saved as usual.
 expect_nothing_pasted() {
   rm -f "$E2E_TMP/owner.log"
   dismiss_alert
   expect_titles o.c
+  keys End
   type_text "!"
   keys ctrl+s
   wait_file "$E2E_TMP/o.c" 'before!'
