@@ -204,7 +204,8 @@ int redo_key(int, Fl_Text_Editor *editor) {
 
 void edit_keys_bind(Fl_Text_Editor *editor) {
   // The toolkit's own keys for cut, paste and undo, the usual ones for redo,
-  // Return, which indents, and Go to Line.
+  // Return, which indents, Go to Line, and Tab and Shift+Tab, which indent
+  // and unindent the lines selected.
   static const struct {
     int key;
     int state;
@@ -225,6 +226,8 @@ void edit_keys_bind(Fl_Text_Editor *editor) {
       {FL_Enter, FL_TEXT_EDITOR_ANY_STATE, return_key},
       {FL_KP_Enter, FL_TEXT_EDITOR_ANY_STATE, return_key},
       {'l', FL_CTRL, go_to_line_key},
+      {FL_Tab, 0, tab_key},
+      {FL_Tab, FL_SHIFT, shift_tab_key},
   };
   for (const auto &k : keys) {
     editor->remove_key_binding(k.key, k.state);

@@ -16,7 +16,8 @@ class Fl_Widget;
 
 // Binds the view editor's keys: Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo,
 // the toolkit's cut and paste keys do what Cut and Paste do, Return ends the
-// line and keeps its indentation and Ctrl+L goes to a line (app/lines.h).
+// line and keeps its indentation, Ctrl+L goes to a line, and Tab and Shift+Tab
+// indent and unindent the lines selected (app/lines.h).
 void edit_keys_bind(Fl_Text_Editor *editor);
 
 // The key functions behind those keys: Cut, Paste, Undo and Redo on editor.

@@ -1,6 +1,7 @@
-// Working by lines in a view: Go to Line, and Return, which ends a line with
-// the document's own line end and carries its indentation on. Both act on the
-// editor given and the shared document; neither keeps any state.
+// Working by lines in a view: Go to Line; Return, which ends a line with the
+// document's own line end and carries its indentation on; Tab and Shift+Tab,
+// which indent and unindent the lines a selection covers. All act on the
+// editor given and the shared document; none keeps any state.
 #pragma once
 
 class Fl_Text_Editor;
@@ -22,3 +23,20 @@ int go_to_line_key(int, Fl_Text_Editor *editor);
 // the cursor after it. Pastes, Replace and Insert File go their own way and
 // are never indented. Returns 1: the key is taken.
 int return_key(int, Fl_Text_Editor *editor);
+
+// Tab: with a selection that holds a line break, puts a tab before each line
+// the selection covers (every line from the one it starts in, but not a line
+// at whose very start it ends), as one change and one step of the history, and
+// selects from the first of those lines' start to where the selection ended;
+// the cursor stays at the end it was at. Otherwise inserts a tab in place of
+// the selection, if any, as a typed tab. Returns 1: the key is taken.
+int tab_key(int, Fl_Text_Editor *editor);
+
+// Shift+Tab: takes one tab, or else up to a tab's width of spaces, from the
+// start of each line tab_key would indent, or of the cursor's line when the
+// selection holds no line break, as one change and one step; lines with
+// neither keep what they have, and when no line has any nothing changes. The
+// lines stay selected as after tab_key; with no such selection nothing is
+// selected afterwards and the cursor keeps its place in the line's text.
+// Returns 1: the key is taken.
+int shift_tab_key(int, Fl_Text_Editor *editor);

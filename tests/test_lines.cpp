@@ -104,6 +104,89 @@ TEST_F(LinesTest, APasteIsNeverIndented) {
 }
 
 // ---------------------------------------------------------------------------
+// Tab and Shift+Tab: the lines a selection covers indented and unindented.
+
+struct IndentCase {
+  const char *description;
+  std::string text;
+  int start, end; // the selection; start == end: none, the cursor at end
+  int shift;      // 0: Tab, FL_SHIFT: Shift+Tab
+  std::string after;
+  Selection selected; // the selection afterwards
+  int cursor;
+};
+
+const std::vector<IndentCase> indent_cases = {
+    {"three_lines_indented", "a\nb\nc\n", 0, 5, 0, "\ta\n\tb\n\tc\n", range(0, 8), 8},
+    {"a_line_where_it_ends_at_the_start_is_not", "a\nb\nc\n", 0, 4, 0, "\ta\n\tb\nc\n", range(0, 6),
+     6},
+    {"the_line_it_starts_inside_is", "ab\ncd\n", 1, 4, 0, "\tab\n\tcd\n", range(0, 6), 6},
+    {"crlf_lines", "a\r\nb\r\nc", 0, 7, 0, "\ta\r\n\tb\r\n\tc", range(0, 10), 10},
+    {"empty_lines_too", "a\n\nb", 0, 4, 0, "\ta\n\t\n\tb", range(0, 7), 7},
+    {"within_one_line_a_tab_replaces_it", "abc\n", 1, 2, 0, "a\tc\n", nothing, 2},
+    {"no_selection_a_tab_at_the_cursor", "ab", 1, 1, 0, "a\tb", nothing, 2},
+    {"shift_one_tab_from_each", "\ta\n\tb\n", 0, 5, FL_SHIFT, "a\nb\n", range(0, 3), 3},
+    {"shift_spaces_up_to_a_tabs_width", "          a\n  b\nc\n", 0, 18, FL_SHIFT, "  a\nb\nc\n",
+     range(0, 8), 8},
+    {"shift_one_tab_only", "\t\ta\n\t  b", 0, 8, FL_SHIFT, "\ta\n  b", range(0, 6), 6},
+    {"shift_spaces_before_a_tab", "  \ta\nb", 0, 6, FL_SHIFT, "\ta\nb", range(0, 4), 4},
+    {"shift_crlf_lines", "\ta\r\n\tb\r\n", 0, 8, FL_SHIFT, "a\r\nb\r\n", range(0, 6), 6},
+    {"shift_blanks_past_the_selections_end", "\ta\n    b", 0, 5, FL_SHIFT, "a\nb", range(0, 2), 2},
+    {"shift_no_selection_the_cursors_line", "a\n    x;", 8, 8, FL_SHIFT, "a\nx;", nothing, 4},
+    {"shift_cursor_inside_the_blanks", "    x;", 2, 2, FL_SHIFT, "x;", nothing, 0},
+};
+
+class IndentKeys : public LinesTest, public ::testing::WithParamInterface<IndentCase> {};
+
+TEST_P(IndentKeys, IndentTheLinesCoveredAsOneStep) {
+  const IndentCase &c = GetParam();
+  EditorWindow *view = shown_view_on(c.text, c.end);
+  if (c.start != c.end) textbuf->select(c.start, c.end);
+  const int steps = undo_steps();
+  press(view, FL_Tab, "\t", c.shift);
+  EXPECT_EQ(document_text(), c.after);
+  EXPECT_EQ(selection(), c.selected);
+  EXPECT_EQ(view->text_editor->insert_position(), c.cursor);
+  EXPECT_EQ(undo_steps(), steps + 1);
+  press(view, 'z', "\x1a", FL_CTRL);
+  EXPECT_EQ(document_text(), c.text) << "one undo takes it back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IndentKeys, ::testing::ValuesIn(indent_cases),
+                         NamedBy<&IndentCase::description>());
+
+TEST_F(LinesTest, ShiftTabWithNothingToTakeChangesNothing) {
+  // Two lines selected, and the cursor alone in a line, neither with blanks.
+  for (int selected : {1, 0}) {
+    SCOPED_TRACE(selected ? "lines selected" : "the cursor's line");
+    EditorWindow *view = shown_view_on("a\n b", 1);
+    if (selected) textbuf->select(0, 3);
+    const int steps = undo_steps();
+    press(view, FL_Tab, "\t", FL_SHIFT);
+    EXPECT_EQ(document_text(), selected ? "a\nb" : "a\n b");
+    EXPECT_EQ(undo_steps(), steps + selected);
+    EXPECT_EQ(changed, selected);
+  }
+}
+
+TEST_F(LinesTest, TabThenShiftTabGivesTheLinesBackSelected) {
+  EditorWindow *view = shown_view_on("int a;\n  int b;\nint c;\n", 0);
+  textbuf->select(0, 16);
+  view->text_editor->insert_position(0);
+  for (int i = 0; i < 3; i++)
+    press(view, FL_Tab, "\t");
+  EXPECT_EQ(document_text(), "\t\t\tint a;\n\t\t\t  int b;\nint c;\n");
+  EXPECT_EQ(selection(), range(0, 22));
+  EXPECT_EQ(view->text_editor->insert_position(), 0) << "the cursor stays at the start";
+  for (int i = 0; i < 3; i++)
+    press(view, FL_Tab, "\t", FL_SHIFT);
+  EXPECT_EQ(document_text(), "int a;\n  int b;\nint c;\n");
+  EXPECT_EQ(selection(), range(0, 16));
+  press(view, FL_Tab, "\t", FL_SHIFT);
+  EXPECT_EQ(document_text(), "int a;\nint b;\nint c;\n");
+}
+
+// ---------------------------------------------------------------------------
 // Go to Line.
 
 struct GoCase {
