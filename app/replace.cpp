@@ -16,6 +16,7 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 #include <FL/Fl_Window.H>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -215,7 +216,22 @@ int replace_all(EditorWindow *view) {
   return count;
 }
 
-void replace_cb(Fl_Widget *, void *view) { static_cast<EditorWindow *>(view)->repl_window->show(); }
+void replace_show(EditorWindow *view) {
+  int start, end;
+  if (textbuf->selection_position(&start, &end) && end - start <= REPLACE_TAKES_AT_MOST) {
+    char *selected = textbuf->text_range(start, end);
+    const int n = end - start;
+    if (!memchr(selected, '\n', n) && !memchr(selected, '\r', n)) {
+      view->repl_find_input->value(selected, n);
+      // Selected, so that what is typed there next replaces it.
+      view->repl_find_input->position(n, 0);
+    }
+    free(selected);
+  }
+  view->repl_window->show();
+}
+
+void replace_cb(Fl_Widget *, void *view) { replace_show(static_cast<EditorWindow *>(view)); }
 
 void replace2_cb(Fl_Widget *, void *view) { replace_next(static_cast<EditorWindow *>(view)); }
 

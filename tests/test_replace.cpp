@@ -667,6 +667,49 @@ TEST_F(ReplaceTest, ShowAndCancelKeepTheFields) {
   view->repl_window->hide();
 }
 
+TEST_F(ReplaceTest, ShowingTheDialogTakesASelectionWithinOneLine) {
+  const std::string line_of_300 = "x" + std::string(299, 'y');
+  const std::string text = "int count;\r\ncount++;\n" + line_of_300 + "\n";
+  const int longest = 21 + REPLACE_TAKES_AT_MOST; // the long line starts at 21
+  const struct {
+    const char *description;
+    int start, end; // the selection; start == end: none
+    const char *find_after;
+  } cases[] = {
+      // description                       start  end      "Find:" afterwards
+      {"a word", 4, 9, "count"},
+      {"no selection: kept", 0, 0, "old"},
+      {"over a line end: kept", 4, 15, "old"},
+      {"up to a CR: kept", 4, 11, "old"},
+      {"a whole line but its end", 12, 20, "count++;"},
+      {"too long: kept", 21, longest + 1, "old"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.description);
+    EditorWindow *view = view_on(text, "old", "", 0);
+    if (c.start != c.end) textbuf->select(c.start, c.end);
+    replace_cb(nullptr, view);
+    EXPECT_TRUE(view->repl_window->visible());
+    EXPECT_STREQ(view->repl_find_input->value(), c.find_after);
+    view->repl_window->hide();
+  }
+  // The longest taken: every byte.
+  EditorWindow *view = view_on(text, "old", "", 0);
+  textbuf->select(21, longest);
+  replace_cb(nullptr, view);
+  EXPECT_EQ(std::string(view->repl_find_input->value()), line_of_300.substr(0, longest - 21));
+  view->repl_window->hide();
+}
+
+TEST_F(ReplaceTest, ReplaceAllWithTheSelectedWordAndOnlyReplaceTyped) {
+  EditorWindow *view = view_on("int total = a;\ntotal++;\n", "old", "", 0);
+  textbuf->select(4, 9);
+  replace_cb(nullptr, view);
+  view->repl_with_input->value("sum");
+  EXPECT_EQ(replace_all(view), 2);
+  EXPECT_EQ(document_text(), "int sum = a;\nsum++;\n");
+}
+
 TEST_F(ReplaceTest, DialogGoesWithItsView) {
   EditorWindow *keep = open_view();
   EditorWindow *view = open_view();
