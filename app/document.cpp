@@ -8,7 +8,6 @@
 #include "app/undo.h"
 #include "styling/style_buffer.h"
 #include "text/layout_hold.h"
-#include "text/view_editor.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -51,16 +50,6 @@ size_t copy_whole_characters(char *out, const char *text, size_t room) {
   }
   memcpy(out, text, n);
   return n;
-}
-
-// Modify callback while a file loads, registered after the views' own so that
-// it runs before them: has every view's next layout, the one its display makes
-// on hearing the change, bring its cursor into view, which is the only scroll
-// a load asks for. A layout now would meet rows the change has moved. After a
-// deletion a view's cursor may still lie past the end of the text, so only the
-// other notifications do it.
-void follow_load_cb(int, int, int deleted, int, const char *, void *) {
-  if (!deleted) each_view_editor(textbuf, view_editor_show_insert_position_later);
 }
 
 // What reading the file at path in will do to the document; false when it
@@ -167,7 +156,6 @@ void load_file(const char *path_given, int pos) {
   // An open, good or failed, starts a new history; an insertion is one step.
   UndoStep step(open_mode ? UndoStep::new_history : UndoStep::one_step);
   loading = 1;
-  textbuf->add_modify_callback(follow_load_cb, nullptr);
   const int was_changed = changed;
   changed = open_mode ? 0 : 1;
   if (open_mode) filename[0] = '\0';
@@ -197,7 +185,6 @@ void load_file(const char *path_given, int pos) {
     show_alert(READ_ERROR, path.c_str(), reason);
   else if (open_mode)
     strcpy(filename, path.c_str());
-  textbuf->remove_modify_callback(follow_load_cb, nullptr);
   loading = 0;
   textbuf->call_modify_callbacks();
   // A save of the file that was cut short left its text beside it.

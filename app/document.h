@@ -25,7 +25,8 @@ extern Fl_Text_Buffer *textbuf;      // the document's text; made once by main, 
 extern char filename[FILENAME_SIZE]; // file the document belongs to; empty while untitled
 extern int changed; // 1 while the text differs from the file's; cleared by New, Open, a good save
                     // and an undo or redo back to the save point (app/undo)
-extern int loading; // 1 exactly while load_file reads a file in
+extern int loading; // 1 exactly while load_file reads a file in; meanwhile every
+                    // view's next layout brings its cursor into view (app/text_changes)
 extern char title[TITLE_SIZE]; // the title every view's label points to; written by set_title
 
 // Asks before unsaved text is dropped. Returns non-zero when the caller may go
@@ -58,8 +59,9 @@ void save_file(const char *path);
 // Composes title from filename and changed and makes it the window's label.
 void set_title(Fl_Window *window);
 
-// Modify callback of every view (the view is the argument): marks the document
-// modified on an edit outside a load and retitles the view.
+// Modify callback of every view (the view is the argument), which
+// app/text_changes calls for each change: marks the document modified on an
+// edit outside a load and retitles the view.
 void changed_cb(int pos, int inserted, int deleted, int restyled, const char *deleted_text,
                 void *view);
 

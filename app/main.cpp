@@ -17,6 +17,7 @@
 // toolkit's options (text/toolkit_options), the X
 // selections (text/x_selection) and the display (text/x_display).
 // Start reading here, then app/views.cpp and app/document.cpp.
+#include "app/text_changes.h"
 #include "app/command_line.h"
 #include "app/dialogs.h"
 #include "app/document.h"
@@ -49,6 +50,7 @@ int main(int argc, char **argv) {
   toolkit_options_fix();
   textbuf = new Fl_Text_Buffer;
   undo_init();
+  text_changes_start();
   style_init(textbuf);
   // The file comes in while the display opens; load_file below takes it.
   if (line.file) load_file_ahead(line.file);

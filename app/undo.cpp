@@ -1,5 +1,7 @@
 #include "app/undo.h"
 
+#include "app/next_change.h"
+
 #include "app/dialogs.h"
 #include "app/document.h"
 #include "app/editor_window.h"
@@ -87,15 +89,6 @@ struct KeyState {
   bool started;       // this key's first change began or joined a step
   const void *widget; // the focus when the key came
 } key;
-
-// The replacements that UndoStep::expect_replacements announced for the next change.
-struct Replacements {
-  const int *at = nullptr; // where each began, increasing; null when none is announced
-  int count = 0;
-  int n = 0;           // bytes of each occurrence
-  int m = 0;           // bytes of each replacement
-  std::string letters; // of the span before the change
-} pending_replacements;
 
 bool applying; // set while undo or redo changes the text
 Fl_Event_Dispatch previous_dispatch;
@@ -220,7 +213,7 @@ void append_change(int pos, int inserted, int deleted, const char *deleted_text)
 // another; or, when those would take more memory than the span whole (many
 // occurrences close together), as one change that stands for them. False,
 // recording nothing, when the change is not the one announced.
-bool append_replacements(Replacements &r, int pos, int inserted, int deleted,
+bool append_replacements(NextChange &r, int pos, int inserted, int deleted,
                          const char *deleted_text) {
   if (!r.at || r.count <= 0) return false;
   const long long span = static_cast<long long>(r.at[r.count - 1]) + r.n - r.at[0];
@@ -274,20 +267,23 @@ bool continues_typing(int pos, int inserted, int deleted, double now) {
   return false;
 }
 
-void record(int pos, int inserted, int deleted, const char *deleted_text);
+void record(int pos, int inserted, int deleted, const char *deleted_text, NextChange &announced);
 
 // Tells the user, outside the change, that its step could not be kept.
 void history_lost_cb(void *) {
   show_alert("Not enough memory to keep the history: the edits so far can no longer be undone.");
 }
 
-// The modify callback that records every change of textbuf. A change whose
-// step the memory cannot hold is kept in the text all the same, and the
-// history, which no longer leads back to the text it held, is forgotten.
-void record_cb(int pos, int inserted, int deleted, int, const char *deleted_text, void *) {
+} // namespace
+
+// A change whose step the memory cannot hold is kept in the text all the
+// same, and the history, which no longer leads back to the text it held, is
+// forgotten.
+void undo_record(int pos, int inserted, int deleted, const char *deleted_text,
+                 NextChange &announced) {
   if ((inserted == 0 && deleted == 0) || applying) return;
   try {
-    record(pos, inserted, deleted, deleted_text);
+    record(pos, inserted, deleted, deleted_text, announced);
   } catch (const std::bad_alloc &) {
     undo_clear();
     saved = NO_SAVE_POINT;
@@ -295,9 +291,9 @@ void record_cb(int pos, int inserted, int deleted, int, const char *deleted_text
   }
 }
 
-void record(int pos, int inserted, int deleted, const char *deleted_text) {
-  Replacements announced = std::move(pending_replacements);
-  pending_replacements = Replacements();
+namespace {
+
+void record(int pos, int inserted, int deleted, const char *deleted_text, NextChange &announced) {
   if (scope.depth > 0 && scope.forgetting) return;
   if (deleted > 0 && !deleted_text) {
     // Nothing says what went: no older step can be undone any more, and
@@ -613,7 +609,6 @@ void undo_init() {
   if (started) return;
   started = true;
   textbuf->canUndo(0);
-  textbuf->add_modify_callback(record_cb, nullptr);
   previous_dispatch = Fl::event_dispatch();
   Fl::event_dispatch(dispatch);
 }
@@ -637,7 +632,10 @@ int undo(Fl_Text_Editor *editor) {
   if (!memory_for_step(steps[done - 1], true)) return 1;
   done--;
   const std::string &letters = steps[done].letters;
-  if (!letters.empty()) style_expect_letters(letters.data(), static_cast<int>(letters.size()));
+  if (!letters.empty()) {
+    next_change.inserted_letters = letters.data();
+    next_change.inserted_count = static_cast<int>(letters.size());
+  }
   Span span;
   try {
     span = apply(steps[done], true, editor);
@@ -645,11 +643,11 @@ int undo(Fl_Text_Editor *editor) {
     // The memory ran out after the check, before the text changed.
     applying = false;
     done++;
-    style_expect_letters(nullptr, 0);
+    next_change = NextChange();
     show_alert("Not enough memory to undo.");
     return 1;
   }
-  style_expect_letters(nullptr, 0);
+  next_change = NextChange(); // the letters last no longer
   show_span(editor, span);
   follow_save_point();
   return 1;
@@ -682,7 +680,7 @@ UndoStep::UndoStep(Kind kind) : kind(kind), expected(-1) {
 }
 
 UndoStep::~UndoStep() {
-  pending_replacements = Replacements(); // its positions last no longer
+  next_change = NextChange(); // the positions of its replacements last no longer
   if (--scope.depth > 0) return;
   if (kind == new_history) undo_clear();
   join.kind = Join::nothing;
@@ -694,9 +692,13 @@ void UndoStep::expect_insertion_at(int pos) { expected = pos; }
 
 void UndoStep::expect_replacements(const int *at, int count, int n, int m) {
   const long long span = count > 0 ? static_cast<long long>(at[count - 1]) + n - at[0] : 0;
-  pending_replacements = {at, count, n, m, std::string()};
+  next_change.at = at;
+  next_change.count = count;
+  next_change.n = n;
+  next_change.m = m;
+  next_change.letters.clear();
   if (count > 0 && keeps_letters(count, n, span))
-    pending_replacements.letters = style_letters(at[0], static_cast<int>(at[0] + span));
+    next_change.letters = style_letters(at[0], static_cast<int>(at[0] + span));
 }
 
 long long undo_replacements_memory(int count, int n, long long span) {

@@ -1,7 +1,7 @@
 // The document's one history of edits, shared by every view: undo and redo.
 //
-// Every change of textbuf is recorded, through a modify callback, into a step
-// of the history. What a step is:
+// Every change of textbuf is recorded, through undo_record, into a step of the
+// history. What a step is:
 //   - everything changed while an UndoStep lives: a command (Cut, Paste,
 //     Delete, Insert File, Replace Next, a whole Replace All);
 //   - typing: the changes made while a key is handled, grouped into words. A
@@ -38,13 +38,21 @@
 #include <stddef.h>
 
 class Fl_Text_Editor;
+struct NextChange;
 
 constexpr double UNDO_PAUSE = 2.0;        // seconds between keys that end a typed group
 constexpr size_t UNDO_MEMORY = 64u << 20; // the history's memory, when the text is smaller
 
-// Turns the toolkit's own undo off for textbuf and records its changes from
-// now on. Call once, after textbuf is made.
+// Turns the toolkit's own undo off for textbuf and starts telling typing from
+// other changes. Call once, after textbuf is made.
 void undo_init();
+
+// Records a change of textbuf, just made, as a modify callback hears of it,
+// with what the command making it announced (app/next_change), whose
+// replacements' letters it may take: called by app/text_changes for every
+// change, after every other listener.
+void undo_record(int pos, int inserted, int deleted, const char *deleted_text,
+                 NextChange &announced);
 
 // Forgets every step; the text as it stands is the save point.
 void undo_clear();

@@ -41,12 +41,11 @@ EditorWindow *new_view() {
   view->end();
   view->resizable(view->text_editor);
   view->callback(close_cb, view);
-  // Newest first: changed_cb, then style_update, then the editor's own redraw.
+  // The document's changes reach the view through app/text_changes from now on.
   style_watch(view->text_editor);
-  textbuf->add_modify_callback(changed_cb, view);
-  textbuf->call_modify_callbacks();
   num_windows++;
   view_list.push_back(view);
+  textbuf->call_modify_callbacks();
   return view;
 }
 
@@ -54,7 +53,6 @@ void view_cb(Fl_Widget *, void *) { new_view()->show(); }
 
 void view_close(EditorWindow *view) {
   view->hide();
-  textbuf->remove_modify_callback(changed_cb, view);
   style_unwatch(view->text_editor);
   // The view's own menu or window may still be dispatching the call that
   // closes it: the toolkit deletes it once that dispatch has returned.

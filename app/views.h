@@ -14,13 +14,13 @@ class Fl_Widget;
 extern int num_windows;                       // views created by new_view and not yet closed
 extern std::vector<EditorWindow *> view_list; // those views, oldest first; kept by the two below
 
-// Creates a view on the shared document, registers its modify callbacks and
-// counts it; returns it, not yet shown.
+// Creates a view on the shared document, lists it and counts it: from then on
+// it hears the document's changes (app/text_changes). Returns it, not yet shown.
 EditorWindow *new_view();
 
-// Closes the view: hides it, removes its modify callbacks from textbuf and
-// uncounts it; the toolkit deletes it once the event being dispatched has
-// returned (Fl::do_widget_deletion). Asks nothing and never ends the process.
+// Closes the view: hides it, takes it off the list, so that its title and
+// styles follow the document no longer, and uncounts it; the toolkit deletes it once the event
+// being dispatched has returned (Fl::do_widget_deletion). Asks nothing and never ends the process.
 void view_close(EditorWindow *view);
 
 // New View: opens and shows one more view on the document.

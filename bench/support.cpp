@@ -1,5 +1,6 @@
 #include "bench/support.h"
 
+#include "app/text_changes.h"
 #include "app/dialogs.h"
 #include "app/document.h"
 #include "app/editor_window.h"
@@ -363,6 +364,7 @@ void editor_setup() {
   if (!textbuf) {
     textbuf = new Fl_Text_Buffer;
     undo_init();
+    text_changes_start();
     style_init(textbuf);
   }
 }

@@ -33,9 +33,9 @@ const Fl_Text_Display::Style_Table_Entry styletable[STYLE_COUNT] = {
 
 namespace {
 
-// How the calls of one change are told apart. The text buffer calls its modify
-// callbacks newest first, and each change reaches every one of them, so the
-// editor watched last always hears of a change first: its call mirrors and
+// How the calls of one change are told apart. Each change reaches style_update
+// once per editor watching, the editor watched last first (style_changed calls
+// it so, and the toolkit calls callbacks newest first): its call mirrors and
 // parses the change and records the range it parsed; the call for every other
 // editor only redisplays that range.
 Fl_Text_Buffer *styled;                 // the text stylebuf styles; set by style_init
@@ -243,10 +243,6 @@ int restyle(int pos, int inserted, int *start) {
   }
 }
 
-// Letters that style_expect_letters announced for the next change, if any.
-const char *expected_letters;
-int expected_count;
-
 // Takes letters for the n bytes just mirrored at pos, then parses its edges
 // again until they agree with what lies beyond; returns the end of the range
 // whose letters changed and puts its start in *start.
@@ -365,11 +361,6 @@ std::string style_letters(int start, int end) {
   return kept;
 }
 
-void style_expect_letters(const char *letters, int n) {
-  expected_letters = letters;
-  expected_count = n;
-}
-
 void style_init(Fl_Text_Buffer *text) {
   pending = false;
   Fl::remove_timeout(pending_cb);
@@ -387,14 +378,18 @@ void style_init(Fl_Text_Buffer *text) {
   free(bytes);
 }
 
-void style_update(int pos, int inserted, int deleted, int, const char *, void *editor) {
+namespace {
+
+// style_update's work for editor, the letters of the inserted bytes given when
+// they are known (letter_count of them).
+void update(int pos, int inserted, int deleted, Fl_Text_Editor *editor, const char *letters,
+            int letter_count) {
   if (inserted == 0 && deleted == 0) {
     stylebuf->unselect();
     return;
   }
   if (watchers.empty() || editor == watchers.back()) {
-    const char *kept = expected_count == inserted ? expected_letters : nullptr;
-    expected_letters = nullptr;
+    const char *kept = letter_count == inserted ? letters : nullptr;
     // A change made while no editor watched (possible only before the first
     // view or in tests) would leave the letters out of step: start afresh.
     if (stylebuf->length() - deleted + inserted != styled->length()) {
@@ -432,8 +427,18 @@ void style_update(int pos, int inserted, int deleted, int, const char *, void *e
     }
   }
   if (holds > 0) return;
-  if (parsed_end > parsed_start)
-    static_cast<Fl_Text_Editor *>(editor)->redisplay_range(parsed_start, parsed_end);
+  if (parsed_end > parsed_start) editor->redisplay_range(parsed_start, parsed_end);
+}
+
+} // namespace
+
+void style_update(int pos, int inserted, int deleted, int, const char *, void *editor) {
+  update(pos, inserted, deleted, static_cast<Fl_Text_Editor *>(editor), nullptr, 0);
+}
+
+void style_changed(int pos, int inserted, int deleted, const char *letters, int letter_count) {
+  for (auto editor = watchers.rbegin(); editor != watchers.rend(); ++editor)
+    update(pos, inserted, deleted, *editor, letters, letter_count);
 }
 
 void style_hold() {
@@ -470,12 +475,8 @@ void style_show(Fl_Text_Editor *editor) {
   editor->highlight_data(stylebuf, styletable, STYLE_COUNT, 'A', style_unfinished_cb, nullptr);
 }
 
-void style_watch(Fl_Text_Editor *editor) {
-  styled->add_modify_callback(style_update, editor);
-  watchers.push_back(editor);
-}
+void style_watch(Fl_Text_Editor *editor) { watchers.push_back(editor); }
 
 void style_unwatch(Fl_Text_Editor *editor) {
-  styled->remove_modify_callback(style_update, editor);
   watchers.erase(std::find(watchers.begin(), watchers.end(), editor));
 }

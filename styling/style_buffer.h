@@ -1,8 +1,9 @@
 // The style buffer: one style letter for every byte of a text buffer, kept
 // equal to a fresh parse of the whole text after every insertion and deletion,
 // and the table of display styles every view draws it through. Knows the text
-// only as the buffer style_init is given, and the views only as the editors
-// style_watch registers; it knows nothing of files, titles or commands.
+// only as the buffer style_init is given, whose changes it hears through
+// style_changed, and the views only as the editors style_watch registers; it
+// knows nothing of files, titles or commands.
 #pragma once
 
 #include <FL/Fl_Text_Display.H>
@@ -25,10 +26,19 @@ extern long long style_parsed_bytes;
 // now on; the editors watching are kept.
 void style_init(Fl_Text_Buffer *text);
 
-// Modify callback on the styled text, registered by style_watch once per view
-// with the view's text editor as the argument.
+// What the style upkeep does with a change of the styled text, once per editor
+// watching, with the editor as argument: a modify callback, which the owner of
+// the text calls for each editor (style_changed) or registers on it.
 void style_update(int pos, int inserted, int deleted, int restyled, const char *deleted_text,
                   void *editor);
+
+// Calls style_update for every editor watching, the one watched last first.
+// When the change inserts exactly letter_count bytes, they take letters
+// instead of being parsed, and only their edges are parsed again, until the
+// parse agrees with the letters beyond them: for an undo that puts back a text
+// whose letters were kept, which must be those a parse of the whole text gives
+// once the change is made. letters may be null.
+void style_changed(int pos, int inserted, int deleted, const char *letters, int letter_count);
 
 // A hold on the style upkeep, for a long series of changes that nobody sees in
 // between (a file read in pieces, Replace All, an undo of many steps). Holds
@@ -55,14 +65,6 @@ void style_finish();
 // by the history with a Replace All, for its undo.
 std::string style_letters(int start, int end);
 
-// The next change, when it inserts exactly n bytes, takes letters for them
-// instead of parsing them, and only its edges are parsed again, until the
-// parse agrees with the letters beyond them. For an undo that puts back a
-// text whose letters were kept: they must be those a parse of the whole text
-// gives once the change is made, and last until it. Any other change, held or
-// not, forgets them.
-void style_expect_letters(const char *letters, int n);
-
 // A hold for the length of a scope:   StyleHold hold;
 struct StyleHold {
   StyleHold();
@@ -75,7 +77,7 @@ struct StyleHold {
 void style_unfinished_cb(int, void *);
 
 // The styling hooks of a view: style_show draws the editor through stylebuf,
-// style_watch registers style_update for it, style_unwatch removes it.
+// style_watch has style_changed serve it, style_unwatch ends that.
 void style_show(Fl_Text_Editor *editor);
 void style_watch(Fl_Text_Editor *editor);
 void style_unwatch(Fl_Text_Editor *editor);

@@ -1,5 +1,6 @@
 #include "tests/support.h"
 
+#include "app/text_changes.h"
 #include "app/dialogs.h"
 #include "app/document.h"
 #include "app/editor_window.h"
@@ -224,6 +225,7 @@ void EditorTest::SetUp() {
   if (!textbuf) {
     textbuf = new Fl_Text_Buffer;
     undo_init();
+    text_changes_start();
     style_init(textbuf);
   }
   textbuf->transcoding_warning_action = transcoding_warning;

@@ -543,9 +543,15 @@ struct Seen {
 };
 std::vector<Seen> seen;
 
-// Registered before the views, so it runs after every view's changed_cb.
+// Runs before the views hear of a change: each event's title, the one every
+// view's changed_cb gave it, is taken when the next event comes, and the last
+// one's once the command returns (seen_title).
 void record(int, int inserted, int deleted, int, const char *, void *) {
-  seen.push_back({inserted, deleted, loading, changed, title});
+  if (!seen.empty()) seen.back().title = title;
+  seen.push_back({inserted, deleted, loading, changed, ""});
+}
+void seen_title() {
+  if (!seen.empty()) seen.back().title = title;
 }
 
 class LoadingTest : public EditorTest {
@@ -594,6 +600,7 @@ TEST_F(LoadingTest, OpenShowsUntitledWhileItLoadsAndNeverMarksTheDocument) {
   set_document("old");
   seen.clear();
   load_file(path.c_str(), -1);
+  seen_title();
   auto deletion = std::find_if(seen.begin(), seen.end(), [](const Seen &e) { return e.deleted; });
   auto insertion = std::find_if(seen.begin(), seen.end(), [](const Seen &e) { return e.inserted; });
   ASSERT_NE(deletion, seen.end());
@@ -608,6 +615,7 @@ TEST_F(LoadingTest, InsertShowsTheModifiedMarkWhileItLoads) {
   load_file(named.c_str(), -1);
   seen.clear();
   load_file(path.c_str(), 1);
+  seen_title();
   expect_pieces("host.c (modified)", 1);
   EXPECT_EQ(seen.back().title, "host.c (modified)");
   EXPECT_EQ(document_text(), "{" + big + "}");

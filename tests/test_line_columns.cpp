@@ -14,6 +14,21 @@
 
 namespace {
 
+// A buffer whose changes the column index is told of, as the document's are.
+struct FollowedBuffer : Fl_Text_Buffer {
+  FollowedBuffer() {
+    line_columns_follow(this);
+    add_modify_callback(tell, this);
+  }
+  ~FollowedBuffer() {
+    remove_modify_callback(tell, this);
+    line_columns_forget(this);
+  }
+  static void tell(int pos, int inserted, int deleted, int, const char *deleted_text, void *arg) {
+    line_columns_changed(static_cast<Fl_Text_Buffer *>(arg), pos, inserted, deleted, deleted_text);
+  }
+};
+
 bool continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 // The reference: the column at each byte of the line from start, walked.
@@ -107,9 +122,13 @@ const LineCase line_cases[] = {
 TEST(LineColumnsTest, EveryOffsetAndColumnMatchesTheWalk) {
   for (const LineCase &c : line_cases) {
     SCOPED_TRACE(c.description);
-    Fl_Text_Buffer buffer;
-    buffer.tab_distance(c.tab);
-    buffer.text(c.text.c_str());
+    // Indexed where followed, scanned at each call where not.
+    FollowedBuffer followed;
+    Fl_Text_Buffer plain;
+    for (Fl_Text_Buffer *buffer : {static_cast<Fl_Text_Buffer *>(&followed), &plain}) {
+      buffer->tab_distance(c.tab);
+      buffer->text(c.text.c_str());
+    }
     ModelLine line = model_line(c.text, c.start, c.tab);
     int length = static_cast<int>(line.columns.size()) - 1;
     int width = line.columns.back();
@@ -123,7 +142,8 @@ TEST(LineColumnsTest, EveryOffsetAndColumnMatchesTheWalk) {
         columns.push_back(line.columns[off] + 1);
       }
     offsets.push_back(length);
-    expect_line(buffer, c.text, c.start, c.tab, offsets, columns);
+    expect_line(followed, c.text, c.start, c.tab, offsets, columns);
+    expect_line(plain, c.text, c.start, c.tab, offsets, columns);
   }
 }
 
@@ -150,7 +170,7 @@ TEST(LineColumnsTest, EveryLengthCountsItsCharacters) {
         if (tab_at >= 0 && tab_at < length) line[tab_at] = '\t';
         SCOPED_TRACE(std::string(kind.description) + ", " + std::to_string(length) +
                      " bytes, tab at " + std::to_string(tab_at));
-        Fl_Text_Buffer buffer;
+        FollowedBuffer buffer;
         buffer.text((line + "\nnext").c_str());
         ModelLine model = model_line(line, 0, 8);
         ASSERT_EQ(line_length(&buffer, 0), length);
@@ -269,7 +289,7 @@ TEST(LineColumnsTest, RandomChangesKeepALongLineInStep) {
     std::string text = "int a;\n\tb = 1;\n" +
                        random_text(random, 200000 + random() % 100000, 2000) + "\n\n" +
                        random_text(random, 20000, 10) + "\nlast\tline";
-    Fl_Text_Buffer buffer;
+    FollowedBuffer buffer;
     buffer.tab_distance(tab);
     buffer.text(text.c_str());
     for (int change = 0; change < 150; change++) {
@@ -295,7 +315,7 @@ TEST(LineColumnsTest, RandomChangesKeepALongLineInStep) {
 TEST(LineColumnsTest, ManyLongLinesAndABufferMadeAgain) {
   std::mt19937 random(7);
   std::string other_text = random_text(random, 30000, 10);
-  Fl_Text_Buffer other;
+  FollowedBuffer other;
   other.text(other_text.c_str());
   int other_tab = 8;
   for (int round = 0; round < 2; round++) {
@@ -304,7 +324,7 @@ TEST(LineColumnsTest, ManyLongLinesAndABufferMadeAgain) {
     std::string text;
     for (int i = 0; i < 80; i++)
       text += random_text(random, 17000 + random() % 3000, 10) + "\n";
-    auto buffer = std::make_unique<Fl_Text_Buffer>();
+    auto buffer = std::make_unique<FollowedBuffer>();
     buffer->text(text.c_str());
     std::vector<int> starts = line_starts(text);
     // The first line first: a line at the same start may be indexed from the

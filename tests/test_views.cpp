@@ -28,40 +28,10 @@
 
 namespace {
 
-struct Registration {
-  Fl_Text_Modify_Cb proc;
-  void *arg;
-  bool operator==(const Registration &o) const { return proc == o.proc && arg == o.arg; }
-};
-
-// textbuf's modify callbacks in the order the buffer calls them, but for the
-// history's (the one registered with no argument, before any view) and the
-// column index's (registered with the buffer itself).
-std::vector<Registration> registrations() {
-  std::vector<Registration> list;
-  for (int i = 0; i < textbuf->*BufferMembers::modify_count; i++)
-    if ((textbuf->*BufferMembers::modify_args)[i] &&
-        (textbuf->*BufferMembers::modify_args)[i] != textbuf)
-      list.push_back(
-          {(textbuf->*BufferMembers::modify_procs)[i], (textbuf->*BufferMembers::modify_args)[i]});
-  return list;
-}
-
-// What one view registers, in the order of the calls: changed_cb first, then
-// the style upkeep, then the editor's own redraw.
-std::vector<Registration> view_registrations(EditorWindow *view) {
-  void *editor = static_cast<Fl_Text_Display *>(view->text_editor);
-  return {{changed_cb, view}, {style_update, editor}, {view_editor_modified_cb, editor}};
-}
-
-// The expected list for views opened in the given order: the newest served first.
-std::vector<Registration> expected_registrations(const std::vector<EditorWindow *> &views) {
-  std::vector<Registration> list;
-  for (auto v = views.rbegin(); v != views.rend(); ++v) {
-    std::vector<Registration> own = view_registrations(*v);
-    list.insert(list.end(), own.begin(), own.end());
-  }
-  return list;
+// The callbacks on textbuf: one of each kind, whatever the views.
+void expect_one_callback_of_each_kind(const char *when) {
+  EXPECT_EQ(textbuf->*BufferMembers::modify_count, 1) << when;
+  EXPECT_EQ(textbuf->*BufferMembers::predelete_count, 1) << when;
 }
 
 bool is_shown_window(const Fl_Window *window) {
@@ -79,30 +49,19 @@ void expect_every_label_is_the_title(const std::string &expected) {
 
 using ViewTest = EditorTest;
 
-// Whether the column index hears a change before every view's display, which
-// asks it of the columns of the change it hears.
-bool index_heard_before_displays() {
-  bool display_seen = false;
-  for (int i = 0; i < textbuf->*BufferMembers::modify_count; i++) {
-    if ((textbuf->*BufferMembers::modify_args)[i] == textbuf) return !display_seen;
-    display_seen =
-        display_seen || (textbuf->*BufferMembers::modify_procs)[i] == view_editor_modified_cb;
-  }
-  return false;
-}
-
-TEST_F(ViewTest, EachViewRegistersItsThreeCallbacksNewestViewFirst) {
+TEST_F(ViewTest, ViewsComeAndGoWithoutRegisteringOnTheText) {
+  expect_one_callback_of_each_kind("before any view");
   EditorWindow *a = open_view();
-  EXPECT_EQ(registrations(), expected_registrations({a}));
   EditorWindow *b = open_view();
   EditorWindow *c = open_view();
-  EXPECT_EQ(registrations(), expected_registrations({a, b, c}));
-  EXPECT_TRUE(index_heard_before_displays());
-
+  expect_one_callback_of_each_kind("three views");
   close_view(b);
-  EXPECT_EQ(registrations(), expected_registrations({a, c})) << "all three of b's are gone";
-  close_view(c);
-  EXPECT_EQ(registrations(), expected_registrations({a}));
+  expect_one_callback_of_each_kind("b closed");
+  // The views left still follow the text, the one closed no longer does.
+  textbuf->insert(0, "int x;\n");
+  EXPECT_EQ(title, std::string("Untitled (modified)"));
+  for (EditorWindow *view : {a, c})
+    EXPECT_EQ(static_cast<int>(view->text_editor->*DisplayMembers::buffer_lines), 1);
 }
 
 TEST_F(ViewTest, NumWindowsCountsTheOpenViews) {
@@ -119,7 +78,7 @@ TEST_F(ViewTest, NumWindowsCountsTheOpenViews) {
   close_view(b);
   EXPECT_EQ(num_windows, 1);
   EXPECT_EQ(open_views(), std::vector<EditorWindow *>{c});
-  EXPECT_EQ(static_cast<int>(registrations().size()), 3 * num_windows);
+  expect_one_callback_of_each_kind("three views left");
 }
 
 TEST_F(ViewTest, AViewIsAMenuBarOverAnEditorOnTheDocumentThatTakesEveryResize) {
@@ -360,7 +319,7 @@ TEST_F(ViewTest, CommandsActOnTheViewWhoseMenuDeliveredThem) {
   open_views().erase(std::find(open_views().begin(), open_views().end(), b));
   Fl::do_widget_deletion();
   EXPECT_EQ(num_windows, 1);
-  EXPECT_EQ(registrations(), expected_registrations({a}));
+  EXPECT_EQ(view_list, std::vector<EditorWindow *>{a});
 }
 
 // --- The ends of the process ---

@@ -217,12 +217,3 @@ void buffer_take_gap(Fl_Text_Buffer *buffer, int count) {
   buffer->*B::cursor_hint = pos + count;
   (buffer->*B::notify)(pos, 0, count, 0, nullptr);
 }
-
-void buffer_swap_callback(Fl_Text_Buffer *buffer, Fl_Text_Modify_Cb from, Fl_Text_Modify_Cb proc,
-                          void *arg) {
-  int count = buffer->*BufferMembers::modify_count;
-  for (int i = 0; i < count; i++)
-    if ((buffer->*BufferMembers::modify_procs)[i] == from &&
-        (buffer->*BufferMembers::modify_args)[i] == arg)
-      (buffer->*BufferMembers::modify_procs)[i] = proc;
-}

@@ -125,8 +125,3 @@ void buffer_replace_span(Fl_Text_Buffer *buffer, int start, int end, int length,
 // reports nothing for an empty insertion, yet a replacement owes its callbacks
 // one insertion after each deletion.
 void buffer_notify_empty_insertion(Fl_Text_Buffer *buffer, int pos);
-
-// Puts proc in place of the modify callback from registered with arg, in the
-// same place of the buffer's list; no callback is called.
-void buffer_swap_callback(Fl_Text_Buffer *buffer, Fl_Text_Modify_Cb from, Fl_Text_Modify_Cb proc,
-                          void *arg);

@@ -143,8 +143,8 @@ void catch_up(HeldDisplay *held) {
       int breaks = count_line_breaks(buffer, held->start, held->end) - held->line_breaks;
       gone.replace(0, breaks, breaks, '\n');
     }
-    view_editor_modified_cb(held->start, held->end - held->start, deleted, 0,
-                            deleted > 0 ? gone.c_str() : nullptr, editor);
+    view_editor_changed(editor, held->start, held->end - held->start, deleted, 0,
+                        deleted > 0 ? gone.c_str() : nullptr);
     editor->*D::cursor = cursor;
     held->changed = false;
   }
@@ -197,7 +197,7 @@ void layout_hold_note(ViewEditor *editor, int pos, int inserted, int deleted, in
   if (held->load && !held->changed && inserted == 0) {
     // The first deletion of a load reaches the display as usual.
     editor->held_display = nullptr;
-    view_editor_modified_cb(pos, inserted, deleted, restyled, deleted_text, editor);
+    view_editor_changed(editor, pos, inserted, deleted, restyled, deleted_text);
     editor->held_display = held;
     return;
   }

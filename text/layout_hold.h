@@ -57,6 +57,6 @@ private:
 };
 
 // What a held editor's display does with a change of its buffer: notes it
-// (called by view_editor_modified_cb for an editor with a held_display).
+// (called by view_editor_changed for an editor with a held_display).
 void layout_hold_note(ViewEditor *editor, int pos, int inserted, int deleted, int restyled,
                       const char *deleted_text);

@@ -2,7 +2,6 @@
 
 #include "text/buffer_access.h"
 #include "text/line_search.h"
-#include "text/toolkit_members.h"
 
 #include <FL/Fl_Text_Buffer.H>
 #include <string.h>
@@ -23,7 +22,7 @@ struct Checkpoint {
 
 struct LineIndex {
   Fl_Text_Buffer *buffer;
-  int start;                           // the line start, kept in step by columns_modified_cb
+  int start;                           // the line start, kept in step by line_columns_changed
   int tab;                             // the tab distance the columns were counted with
   unsigned long used;                  // the query clock when last used
   std::vector<Checkpoint> checkpoints; // {0, 0} first, {length, width} last
@@ -158,10 +157,7 @@ int scan_segments(const BufferPieces &text, int start, int from, int to, int col
   }
 }
 
-void columns_modified_cb(int pos, int inserted, int deleted, int restyled, const char *deleted_text,
-                         void *arg);
-
-// The changes heard of each buffer watched.
+// The changes told of each buffer, followed or not.
 struct Heard {
   const Fl_Text_Buffer *buffer;
   unsigned changes;
@@ -177,15 +173,12 @@ void count_change(const Fl_Text_Buffer *buffer) {
   heard.push_back({buffer, 1});
 }
 
-// Whether buffer has this module's callback: a buffer made where a deleted
-// one was has not, and the indexes kept under its address are not its own.
-bool watched(Fl_Text_Buffer *buffer) {
-  int count = buffer->*BufferMembers::modify_count;
-  for (int i = 0; i < count; i++)
-    if ((buffer->*BufferMembers::modify_procs)[i] == columns_modified_cb &&
-        (buffer->*BufferMembers::modify_args)[i] == buffer)
-      return true;
-  return false;
+// The buffers whose changes this module is told of, between line_columns_follow
+// and line_columns_forget: only their lines are indexed.
+std::vector<const Fl_Text_Buffer *> followed;
+
+bool is_followed(const Fl_Text_Buffer *buffer) {
+  return std::find(followed.begin(), followed.end(), buffer) != followed.end();
 }
 
 void drop_buffer(Fl_Text_Buffer *buffer) {
@@ -208,7 +201,7 @@ LineIndex build(Fl_Text_Buffer *buffer, const BufferPieces &text, int start) {
 LineIndex *find_index(Fl_Text_Buffer *buffer, const BufferPieces &text, int start, int *end) {
   for (LineIndex &line : indexes)
     if (line.buffer == buffer && line.start == start) {
-      if (!watched(buffer) || line.tab != tab_width(buffer)) {
+      if (line.tab != tab_width(buffer)) {
         drop_buffer(buffer);
         break;
       }
@@ -218,9 +211,10 @@ LineIndex *find_index(Fl_Text_Buffer *buffer, const BufferPieces &text, int star
     }
   *end = short_line_end(text, start);
   if (*end >= 0) return nullptr;
-  if (!watched(buffer)) {
-    drop_buffer(buffer);
-    buffer->add_modify_callback(columns_modified_cb, buffer);
+  if (!is_followed(buffer)) {
+    // Nothing would keep an index in step: the line is scanned whole.
+    *end = line_end_at(buffer, start);
+    return nullptr;
   }
   if (indexes.size() >= static_cast<size_t>(kept_lines))
     indexes.erase(
@@ -281,9 +275,10 @@ void update_line(LineIndex &line, const BufferPieces &text, int off, int inserte
   }
 }
 
-void columns_modified_cb(int pos, int inserted, int deleted, int, const char *deleted_text,
-                         void *arg) {
-  Fl_Text_Buffer *buffer = static_cast<Fl_Text_Buffer *>(arg);
+} // namespace
+
+void line_columns_changed(Fl_Text_Buffer *buffer, int pos, int inserted, int deleted,
+                          const char *deleted_text) {
   if (inserted == 0 && deleted == 0) return;
   count_change(buffer);
   if (std::none_of(indexes.begin(), indexes.end(),
@@ -312,8 +307,6 @@ void columns_modified_cb(int pos, int inserted, int deleted, int, const char *de
     }
   }
 }
-
-} // namespace
 
 int line_column(Fl_Text_Buffer *buffer, int line_start, int pos) {
   BufferPieces text = buffer_pieces(buffer);
@@ -367,10 +360,11 @@ unsigned line_columns_changes(const Fl_Text_Buffer *buffer) {
   return 0;
 }
 
-void line_columns_hear_first(Fl_Text_Buffer *buffer) {
-  if (watched(buffer))
-    buffer->remove_modify_callback(columns_modified_cb, buffer);
-  else
-    drop_buffer(buffer);
-  buffer->add_modify_callback(columns_modified_cb, buffer);
+void line_columns_follow(Fl_Text_Buffer *buffer) {
+  if (!is_followed(buffer)) followed.push_back(buffer);
+}
+
+void line_columns_forget(Fl_Text_Buffer *buffer) {
+  drop_buffer(buffer);
+  followed.erase(std::remove(followed.begin(), followed.end(), buffer), followed.end());
 }

@@ -15,20 +15,22 @@
 // makes its segment longer. The last few dozen lines queried keep their
 // indexes, the least recently used going first.
 //
-// The indexes follow the buffer's changes through a modify callback of this
-// module's own, registered (with the buffer as its argument) when a line of
-// that buffer is first indexed and never removed. A change inside an indexed
-// line, with no '\n' in what it inserts or deletes, rescans the segments it
-// touched and at most one more, and shifts the checkpoints after it: nothing
-// per byte of the line; a line changed more than a few times with no query
-// between is dropped instead. A change that inserts or deletes a '\n' drops the
-// indexes of the lines it touches; a change of tab distance drops them all;
-// the next call on such a line indexes it again. Restyling changes nothing.
+// The indexes follow a buffer's changes only while this module is told of
+// each of them: between line_columns_follow and line_columns_forget, the
+// buffer's owner calls line_columns_changed for every change, before anything
+// that may ask for the columns of the changed lines. The lines of a buffer not
+// followed are scanned at each call, whatever their length. A change inside an
+// indexed line, with no '\n' in what it inserts or deletes, rescans the
+// segments it touched and at most one more, and shifts the checkpoints after
+// it: nothing per byte of the line; a line changed more than a few times with
+// no query between is dropped instead. A change that inserts or deletes a '\n'
+// drops the indexes of the lines it touches; a change of tab distance drops
+// them all; the next call on such a line indexes it again. Restyling changes
+// nothing.
 //
-// Never call these from inside a modify callback: this module's own may not
-// have heard of the change yet. Bytes changed with no notification
-// (buffer_overwrite) are not seen. Positions are byte offsets in the buffer's
-// text. Knows nothing of views, fonts or styles; changes no byte.
+// Bytes changed with no notification (buffer_overwrite) are not seen.
+// Positions are byte offsets in the buffer's text. Knows nothing of views,
+// fonts or styles; changes no byte.
 #pragma once
 
 class Fl_Text_Buffer;
@@ -46,14 +48,18 @@ int line_position(Fl_Text_Buffer *buffer, int line_start, int column);
 int line_width(Fl_Text_Buffer *buffer, int line_start);
 int line_length(Fl_Text_Buffer *buffer, int line_start);
 
-// Registers this module's callback on buffer ahead of every other one, moving
-// it there if it is registered already: a modify callback registered before
-// this call (a view's display) may then query the columns of a change it
-// hears. Call it outside modify callbacks, once a view is attached to buffer.
-void line_columns_hear_first(Fl_Text_Buffer *buffer);
+// Starts and ends following buffer. Forget a buffer before it is deleted: one
+// made where it was is another.
+void line_columns_follow(Fl_Text_Buffer *buffer);
+void line_columns_forget(Fl_Text_Buffer *buffer);
 
-// How many changes of buffer (insertions and deletions) this module's callback
-// has heard: a modify callback registered after it that has heard fewer has
-// not yet heard the latest. Keeps counting for a buffer made where a deleted
-// one was.
+// Tells this module of a change of buffer, just made, as the toolkit's modify
+// callbacks hear of it: at pos, inserted bytes in place of deleted ones, which
+// deleted_text holds (null when not known).
+void line_columns_changed(Fl_Text_Buffer *buffer, int pos, int inserted, int deleted,
+                          const char *deleted_text);
+
+// How many changes of buffer (insertions and deletions) this module has been
+// told of: whatever has heard fewer has not yet heard the latest. Keeps
+// counting for a buffer made where a deleted one was.
 unsigned line_columns_changes(const Fl_Text_Buffer *buffer);

@@ -21,10 +21,9 @@ struct BufferMembers : Fl_Text_Buffer {
   static constexpr int Fl_Text_Buffer::*gap_end = &BufferMembers::mGapEnd;
   // The room the next growth of the gap leaves, at the least.
   static constexpr int Fl_Text_Buffer::*preferred_gap = &BufferMembers::mPreferredGapSize;
-  // The modify callbacks, newest first, and their arguments.
+  // How many modify and predelete callbacks are registered: for tests.
   static constexpr int Fl_Text_Buffer::*modify_count = &BufferMembers::mNModifyProcs;
-  static constexpr Fl_Text_Modify_Cb *Fl_Text_Buffer::*modify_procs = &BufferMembers::mModifyProcs;
-  static constexpr void **Fl_Text_Buffer::*modify_args = &BufferMembers::mCbArgs;
+  static constexpr int Fl_Text_Buffer::*predelete_count = &BufferMembers::mNPredeleteProcs;
   // The notification with explicit arguments: pos, deleted, inserted, restyled, deleted text.
   static constexpr void (Fl_Text_Buffer::*notify)(int, int, int, int, const char *) const =
       &BufferMembers::call_modify_callbacks;
@@ -105,8 +104,9 @@ struct DisplayMembers : Fl_Text_Display {
       &DisplayMembers::update_v_scrollbar;
   static constexpr void (Fl_Text_Display::*extend_for_styles)(int *, int *) =
       &DisplayMembers::extend_range_for_styles;
-  // The modify callback every display registers on its buffer, with itself as argument.
+  // The modify callback every display registers on the buffer it is given,
+  // with itself as argument; a view's display is called by views_changed.
   static constexpr Fl_Text_Modify_Cb redraw_cb = &DisplayMembers::buffer_modified_cb;
-  // The predelete callback every display registers on its buffer, likewise.
+  // The predelete callback every display registers likewise; views_predelete.
   static constexpr Fl_Text_Predelete_Cb predelete_cb = &DisplayMembers::buffer_predelete_cb;
 };

@@ -3,7 +3,6 @@
 #include "text/buffer_access.h"
 #include "text/font_measure.h"
 #include "text/layout_hold.h"
-#include "text/line_columns.h"
 #include "text/line_ends.h"
 #include "text/long_lines.h"
 #include "text/toolkit_members.h"
@@ -21,14 +20,23 @@ using D = DisplayMembers;
 bool layouts_wait_for_show;
 bool editors_toolkit_only;
 
+namespace {
+
+// Every attached editor, newest first: the views that hear their buffer's changes.
+std::vector<ViewEditor *> attached;
+
+} // namespace
+
 ViewEditor::ViewEditor(int x, int y, int w, int h)
     : Fl_Text_Editor(x, y, w, h), layout_held(layouts_wait_for_show),
       toolkit_layout(editors_toolkit_only) {}
 
 ViewEditor::~ViewEditor() {
-  // The toolkit's destructor takes its own callback off the buffer.
-  if (buffer()) buffer_swap_callback(buffer(), view_editor_modified_cb, D::redraw_cb, this);
+  attached.erase(std::remove(attached.begin(), attached.end(), this), attached.end());
   long_forget(this);
+  // The toolkit's destructor would take its own callbacks off the buffer,
+  // which never had them.
+  this->*D::text_buffer = nullptr;
 }
 
 void ViewEditor::resize(int x, int y, int w, int h) {
@@ -113,24 +121,35 @@ void view_editor_attach(ViewEditor *editor, Fl_Text_Buffer *buffer) {
   // line's start: here it lays the editor out on an empty text instead (its
   // margins, rows and bars), and the text reaches it as a change.
   static Fl_Text_Buffer *empty = new Fl_Text_Buffer(0, 0);
+  // The display registers its two callbacks on the buffer it is given; the
+  // editor's hear of the changes through views_changed instead.
   editor->buffer(empty);
   empty->remove_modify_callback(D::redraw_cb, editor);
   empty->remove_predelete_callback(D::predelete_cb, editor);
   editor->*D::text_buffer = buffer;
-  buffer->add_modify_callback(view_editor_modified_cb, editor);
-  buffer->add_predelete_callback(D::predelete_cb, editor);
-  line_columns_hear_first(buffer);
-  view_editor_modified_cb(0, buffer->length(), 0, 0, nullptr, editor);
+  attached.insert(attached.begin(), editor);
+  view_editor_changed(editor, 0, buffer->length(), 0, 0, nullptr);
   editor->resize(editor->x(), editor->y(), editor->w(), editor->h());
 }
 
-void view_editor_modified_cb(int pos, int inserted, int deleted, int restyled,
-                             const char *deleted_text, void *arg) {
-  ViewEditor *editor = static_cast<ViewEditor *>(arg);
+void view_editor_changed(ViewEditor *editor, int pos, int inserted, int deleted, int restyled,
+                         const char *deleted_text) {
   if (editor->held_display)
     layout_hold_note(editor, pos, inserted, deleted, restyled, deleted_text);
   else
     long_modified_cb(editor, pos, inserted, deleted, restyled, deleted_text);
+}
+
+void views_changed(Fl_Text_Buffer *buffer, int pos, int inserted, int deleted, int restyled,
+                   const char *deleted_text) {
+  for (ViewEditor *editor : attached)
+    if (editor->*D::text_buffer == buffer)
+      view_editor_changed(editor, pos, inserted, deleted, restyled, deleted_text);
+}
+
+void views_predelete(Fl_Text_Buffer *buffer, int pos, int deleted) {
+  for (ViewEditor *editor : attached)
+    if (editor->*D::text_buffer == buffer) D::predelete_cb(pos, deleted, editor);
 }
 
 void view_editor_show_insert_position_later(ViewEditor *editor) { editor->*D::insert_hint = 1; }
@@ -156,17 +175,14 @@ const ViewMetrics &view_metrics(ViewEditor *editor) {
 }
 
 void each_view_editor(Fl_Text_Buffer *buffer, void (*f)(ViewEditor *editor)) {
-  for (ViewEditor *editor : view_editors(buffer))
-    f(editor);
+  for (ViewEditor *editor : attached)
+    if (editor->*D::text_buffer == buffer) f(editor);
 }
 
 std::vector<ViewEditor *> view_editors(Fl_Text_Buffer *buffer) {
   std::vector<ViewEditor *> editors;
-  int count = buffer->*BufferMembers::modify_count;
-  Fl_Text_Modify_Cb *procs = buffer->*BufferMembers::modify_procs;
-  void **args = buffer->*BufferMembers::modify_args;
-  for (int i = 0; i < count; i++)
-    if (procs[i] == view_editor_modified_cb) editors.push_back(static_cast<ViewEditor *>(args[i]));
+  for (ViewEditor *editor : attached)
+    if (editor->*D::text_buffer == buffer) editors.push_back(editor);
   return editors;
 }
 

@@ -46,12 +46,21 @@ public:
   ViewMetrics metrics;                 // read through view_metrics only
 };
 
-// Shows buffer in editor, which shows no buffer yet, and makes its display
-// hear the buffer's changes through view_editor_modified_cb, after the column
-// index of line_columns.h has heard them. The first layout costs what shows:
-// the toolkit lays the editor out on an empty text, and the buffer's text then
-// reaches it as one insertion. The editor lets go of the buffer when deleted.
+// Shows buffer in editor, which shows no buffer yet. The display registers
+// nothing on the buffer: it hears of the buffer's changes from views_changed
+// and views_predelete, which the buffer's owner calls. The first layout costs
+// what shows: the toolkit lays the editor out on an empty text, and the
+// buffer's text then reaches it as one insertion. The editor lets go of the
+// buffer when deleted.
 void view_editor_attach(ViewEditor *editor, Fl_Text_Buffer *buffer);
+
+// What every editor attached to buffer does with a change of it, newest editor
+// first, as the toolkit's callbacks would hear it: views_predelete before a
+// deletion (the toolkit's own step), views_changed once the change is made,
+// after the column index of line_columns.h has been told of it.
+void views_predelete(Fl_Text_Buffer *buffer, int pos, int deleted);
+void views_changed(Fl_Text_Buffer *buffer, int pos, int inserted, int deleted, int restyled,
+                   const char *deleted_text);
 
 // Asked when a paste reaches a view's editor, with its bytes: false drops the
 // paste, the hook having told the user why. Null lets every paste in.
@@ -72,11 +81,11 @@ extern bool (*removal_check)(int bytes);
 // twice: false leaves the selection unoffered. Null offers every one.
 extern bool (*primary_check)(int bytes);
 
-// The modify callback of every view editor's display, with the editor as arg:
-// noted by the LayoutHold that holds the editor, if any (layout_hold_note);
-// otherwise the toolkit's own, or long_lines' where the view shows a long row.
-void view_editor_modified_cb(int pos, int inserted, int deleted, int restyled,
-                             const char *deleted_text, void *arg);
+// What one editor's display does with a change of its buffer: noted by the
+// LayoutHold that holds the editor, if any (layout_hold_note); otherwise the
+// toolkit's own steps, or long_lines' where the view shows a long row.
+void view_editor_changed(ViewEditor *editor, int pos, int inserted, int deleted, int restyled,
+                         const char *deleted_text);
 
 // Has editor's next layout scroll to its insert position, as its
 // show_insert_position would, without laying it out now: for a modify callback
@@ -86,8 +95,8 @@ void view_editor_show_insert_position_later(ViewEditor *editor);
 // Editor's metrics, measured again only when its fonts or style table changed.
 const ViewMetrics &view_metrics(ViewEditor *editor);
 
-// Calls f with the editor of every view on buffer: every ViewEditor that
-// displays it. view_editors gives them as a list.
+// Calls f with the editor of every view on buffer: every ViewEditor attached
+// to it, newest first. view_editors gives them as a list.
 void each_view_editor(Fl_Text_Buffer *buffer, void (*f)(ViewEditor *editor));
 std::vector<ViewEditor *> view_editors(Fl_Text_Buffer *buffer);
 

@@ -4,6 +4,7 @@
 // parse of the whole text, and every undo and redo gives back the text as it
 // was after the step before.
 // The views are real text editors (not shown), so DISPLAY must be set.
+#include "app/text_changes.h"
 #include "app/document.h"
 #include "app/editor_window.h"
 #include "app/undo.h"
@@ -102,6 +103,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fl_open_display();
   textbuf = new Fl_Text_Buffer;
   undo_init();
+  text_changes_start();
   style_init(textbuf);
   return 0;
 }
