@@ -34,8 +34,8 @@ double dialog_text_width(const char *bytes, int n) {
   return fl_width(bytes, n);
 }
 
-// Formats the message and hands it to the hook, or, wrapped to fit the
-// screen, to the toolkit's dialog as the argument of a "%s".
+// Formats the message and hands it to the hook, or, cut and wrapped to fit
+// the screen, to the toolkit's dialog as the argument of a "%s".
 void show_text(void (*hook)(const char *), void (*dialog)(const char *, ...), const char *format,
                va_list args) {
   std::string text = format_text(format, args);
@@ -45,7 +45,8 @@ void show_text(void (*hook)(const char *), void (*dialog)(const char *, ...), co
   }
   fl_open_display();
   fl_message_title(DIALOG_TITLE);
-  dialog("%s", wrap_to_width(text, Fl::w() * 2 / 3, dialog_text_width).c_str());
+  const std::string shown = cut_long_lines(text, CUT_LINE_BYTES);
+  dialog("%s", wrap_to_width(shown, Fl::w() * 2 / 3, dialog_text_width).c_str());
 }
 
 // The length of the UTF-8 character (or stray byte) that starts at text[at].
@@ -108,6 +109,36 @@ void show_message(const char *format, ...) {
   va_start(args, format);
   show_text(dialog_hooks.message, fl_message, format, args);
   va_end(args);
+}
+
+std::string cut_long_lines(const std::string &text, size_t most) {
+  const char GAP[] = "...";
+  std::string out;
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end - start <= most) {
+      out.append(text, start, end - start);
+    } else {
+      // Both cuts move to the start of the character they fall in.
+      auto starts_character = [&](size_t at) {
+        return (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+      };
+      size_t head = start + most / 3;
+      while (head > start && !starts_character(head))
+        head--;
+      size_t tail = end - (most - most / 3 - (sizeof GAP - 1));
+      while (tail < end && !starts_character(tail))
+        tail++;
+      out.append(text, start, head - start);
+      out += GAP;
+      out.append(text, tail, end - tail);
+    }
+    if (end == text.size()) return out;
+    out += '\n';
+    start = end + 1;
+  }
 }
 
 std::string wrap_to_width(const std::string &text, double width,

@@ -7,6 +7,8 @@
 // The toolkit's dialogs are titled "ced".
 #pragma once
 
+#include <stddef.h>
+
 #include <string>
 
 // What a test puts in place of the toolkit's dialogs. A null member means the
@@ -39,6 +41,15 @@ void show_message(const char *format, ...) __attribute__((format(printf, 1, 2)))
 // shows to two thirds of the screen's width.
 std::string wrap_to_width(const std::string &text, double width,
                           double (*width_of)(const char *bytes, int n));
+
+// The text with every line longer than most bytes cut in its middle: its
+// first third and the rest of most at its end are kept, "..." between them,
+// never inside a UTF-8 sequence. The end of a line names the file (its base
+// name is at most 255 bytes), its start where the path begins. show_alert
+// and show_message cut what the toolkit shows to CUT_LINE_BYTES, so that a
+// dialog stays within the screen's height whatever path or entry it quotes.
+constexpr size_t CUT_LINE_BYTES = 400;
+std::string cut_long_lines(const std::string &text, size_t most);
 
 // The file chooser (app/file_chooser.h) titled title: the chosen path, or
 // null when cancelled.

@@ -336,7 +336,9 @@ std::string leftover_copy(const char *path) {
       continue;
     const std::string copy = folder + "/" + name;
     struct stat st;
-    if (lstat(copy.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // Only the user's own: a file planted by another in a shared folder is
+    // no text of theirs, nor is a link to anywhere.
+    if (lstat(copy.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) continue;
     const struct timespec &t = st.st_mtim;
     if (newest.empty() || t.tv_sec > newest_time.tv_sec ||
         (t.tv_sec == newest_time.tv_sec && t.tv_nsec > newest_time.tv_nsec)) {

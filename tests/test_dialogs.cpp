@@ -66,4 +66,32 @@ TEST(WrapToWidthPath, EveryLineFitsAndNothingIsLost) {
   EXPECT_EQ(joined, unbroken);
 }
 
+// A line too long for any screen is cut in its middle: its start and its end,
+// where a path's base name is, stay whole, and so do the lines around it.
+TEST(CutLongLines, KeepsTheStartAndTheEndOfEveryLongLine) {
+  std::string path = "/home";
+  while (path.size() < 4000)
+    path += "/\xc3\xa9tude" + std::to_string(path.size());
+  const std::string base(255, 'b');
+  path += "/" + base;
+  const std::string first = "Error reading from file '" + path + "':";
+  const std::string text = first + "\nNo such file or directory.";
+  const std::string cut = cut_long_lines(text, CUT_LINE_BYTES);
+  const size_t end = cut.find('\n');
+  ASSERT_NE(end, std::string::npos);
+  const std::string line = cut.substr(0, end);
+  EXPECT_LE(line.size(), CUT_LINE_BYTES);
+  EXPECT_EQ(cut.substr(end), "\nNo such file or directory.");
+  const size_t gap = line.find("...");
+  ASSERT_NE(gap, std::string::npos);
+  EXPECT_EQ(first.compare(0, gap, line, 0, gap), 0) << "the start kept";
+  EXPECT_NE(line.find("/" + base + "':"), std::string::npos) << "the base name kept";
+  const std::string after = line.substr(gap + 3);
+  EXPECT_EQ(first.compare(first.size() - after.size(), after.size(), after), 0);
+  // Never inside a UTF-8 sequence: the bytes around the gap begin characters.
+  EXPECT_NE(static_cast<unsigned char>(after[0]) & 0xC0, 0x80);
+  EXPECT_NE(static_cast<unsigned char>(line[gap - 1]) & 0xC0, 0xC0);
+  EXPECT_EQ(cut_long_lines("short\nlines", 10), "short\nlines");
+}
+
 } // namespace

@@ -17,6 +17,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <iostream>
+
 namespace {
 
 std::string write_error(const std::string &path, const std::string &reason) {
@@ -305,25 +307,48 @@ TEST_F(FileSaveTest, OpeningNamesTheCopyALeftSaveLeftBesideTheFile) {
     const char *description;
     std::vector<std::string> names; // made beside prog.c, oldest first
     std::string named;              // the one the alert names; empty: no alert
+    // Names from this one on belong to another user (-1: none), as one
+    // planted in a shared folder; a name starting with '@' is made a link.
+    int foreign_from;
   };
   const Beside cases[] = {
-      {"none", {}, ""},
-      {"one", {".prog.c.ced-Ab12Cd"}, ".prog.c.ced-Ab12Cd"},
-      {"the newest of two", {".prog.c.ced-old111", ".prog.c.ced-new222"}, ".prog.c.ced-new222"},
-      {"another file's", {".prog.h.ced-Ab12Cd", ".other.c.ced-Ab12Cd"}, ""},
+      {"none", {}, "", -1},
+      {"one", {".prog.c.ced-Ab12Cd"}, ".prog.c.ced-Ab12Cd", -1},
+      {"the newest of two", {".prog.c.ced-old111", ".prog.c.ced-new222"}, ".prog.c.ced-new222", -1},
+      {"another file's", {".prog.h.ced-Ab12Cd", ".other.c.ced-Ab12Cd"}, "", -1},
       {"names that only look alike",
        {".prog.c.ced-Ab12C", ".prog.c.ced-Ab12Cde", "prog.c.ced-Ab12Cd"},
-       ""},
+       "",
+       -1},
+      {"a link", {"@.prog.c.ced-Ab12Cd"}, "", -1},
+      {"another user's", {".prog.c.ced-Ab12Cd"}, "", 0},
+      {"the user's, before another user's newer one",
+       {".prog.c.ced-old111", ".prog.c.ced-new222"},
+       ".prog.c.ced-old111",
+       1},
   };
   for (const Beside &c : cases) {
     SCOPED_TRACE(c.description);
+    if (c.foreign_from >= 0 && geteuid() != 0) {
+      std::cout << "skipped (only root can give a file to another user): " << c.description << "\n";
+      continue;
+    }
     for (const std::string &name : entries(folder))
       if (name != "prog.c") unlink((folder + "/" + name).c_str());
     struct timespec when = {1000000000, 0};
-    for (const std::string &name : c.names) {
-      put(folder + "/" + name, new_text);
+    for (size_t i = 0; i < c.names.size(); i++) {
+      const std::string name = c.names[i][0] == '@' ? c.names[i].substr(1) : c.names[i];
+      const std::string made = folder + "/" + name;
+      if (c.names[i][0] == '@') {
+        ASSERT_EQ(symlink("prog.c", made.c_str()), 0);
+      } else {
+        put(made, new_text);
+      }
+      if (c.foreign_from >= 0 && static_cast<int>(i) >= c.foreign_from) {
+        ASSERT_EQ(lchown(made.c_str(), getuid() + 1, static_cast<gid_t>(-1)), 0);
+      }
       struct timespec times[2] = {when, when};
-      utimensat(AT_FDCWD, (folder + "/" + name).c_str(), times, 0);
+      utimensat(AT_FDCWD, made.c_str(), times, AT_SYMLINK_NOFOLLOW);
       when.tv_sec += 10;
     }
     for (const std::string &opened : {path, folder + "/link.c"}) {

@@ -64,7 +64,6 @@ bool key_edits() {
   case FL_Delete:
   case FL_Enter:
   case FL_KP_Enter:
-  case FL_Tab:
     return true;
   default:
     break;

@@ -71,7 +71,7 @@ extern bool (*paste_check)(const char *text, int length);
 extern void (*paste_no_memory)();
 
 // Asked before a key that would take a selection of bytes bytes out of the
-// text (a letter typed over it, BackSpace, Delete, Return, Tab) reaches the
+// text (a letter typed over it, BackSpace, Delete, Return) reaches the
 // editor: false drops the key, the hook having told the user why. Null lets
 // every key in.
 extern bool (*removal_check)(int bytes);
