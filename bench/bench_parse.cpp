@@ -24,9 +24,9 @@ const std::string &source_100mb() {
   return text;
 }
 
-// The first 10 MB that a shell command writes, or nothing.
-std::string output_of(const char *command) {
-  std::string out(10 * MEGABYTE, '\0');
+// The first bytes bytes that a shell command writes, or fewer.
+std::string output_of(const char *command, size_t bytes = 10 * MEGABYTE) {
+  std::string out(bytes, '\0');
   size_t n = 0;
   if (FILE *pipe = popen(command, "r")) {
     while (n < out.size()) {
@@ -138,6 +138,26 @@ void BM_ParseInChunks(benchmark::State &state) {
   state.counters["chunks"] = chunks;
   state.SetBytesProcessed(state.iterations() * text.size());
 }
+// The same on 20 MB of binutils' C, in as many chunks as parse_chunks gives.
+void BM_ParseInChunksBinutils(benchmark::State &state) {
+  static const std::string text =
+      output_of("tar -xJOf \"$(ls /usr/src/binutils/binutils-*.tar.xz | head -1)\" "
+                "--wildcards '*.c' 2>/dev/null",
+                20 * MEGABYTE);
+  if (text.size() < 20 * MEGABYTE) state.SkipWithError("binutils-source not installed");
+  const int n = static_cast<int>(text.size());
+  std::string style(text.size(), 'A');
+  for (auto _ : state) {
+    parse_in_chunks({text.data(), text.data() + n, n}, {&style[0], &style[0], n}, 0, n, 'A',
+                    parse_chunks(n));
+    benchmark::DoNotOptimize(style.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["chunks"] = parse_chunks(n);
+  state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_ParseInChunksBinutils)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_ParseInChunks)
     ->ArgName("chunks")
     ->Arg(2)

@@ -275,7 +275,20 @@ inline __m128i bytes_of(char c) { return _mm_set1_epi8(c); }
 // that may start anything in plain code (a lowercase letter, a brace or one
 // of "#/\\\""), or to. It may also stop at a '|', which takes the ordinary
 // step like any punctuation.
-inline int skip_plain(const char *text, char *style, int from, int to) {
+#ifdef __SSE2__
+// The bytes skip_plain compares with, made once per parse.
+struct PlainStops {
+  // 'a' to '}' are the bytes below -128 + 29 once 'a' is moved to -128; '"'
+  // and '#' are the two bytes that are '#' with the lowest bit set.
+  __m128i to_a = bytes_of(static_cast<char>(0x80 - 'a')), past = bytes_of(-128 + 29),
+          one = bytes_of(1), hash = bytes_of('#'), slash = bytes_of('/'),
+          backslash = bytes_of('\\'), plain = bytes_of('A');
+};
+#else
+struct PlainStops {};
+#endif
+
+inline int skip_plain(const char *text, char *style, int from, int to, const PlainStops &v) {
   // Most runs in code are a blank or two, a bracket, an operator: those
   // end before a vector is worth making.
   for (const int first = std::min(to, from + SHORT_RUN); from < first; from++) {
@@ -283,21 +296,18 @@ inline int skip_plain(const char *text, char *style, int from, int to) {
     style[from] = 'A';
   }
 #ifdef __SSE2__
-  // 'a' to '}' are the bytes below -128 + 29 once 'a' is moved to -128; '"'
-  // and '#' are the two bytes that are '#' with the lowest bit set.
-  const __m128i to_a = bytes_of(static_cast<char>(0x80 - 'a')), past = bytes_of(-128 + 29);
-  const __m128i one = bytes_of(1), hash = bytes_of('#'), slash = bytes_of('/'),
-                backslash = bytes_of('\\'), plain = bytes_of('A');
   while (to - from >= BLOCK) {
     const __m128i bytes = load16(text + from);
-    const __m128i stops =
-        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(_mm_add_epi8(bytes, to_a), past),
-                                  _mm_cmpeq_epi8(_mm_or_si128(bytes, one), hash)),
-                     _mm_or_si128(_mm_cmpeq_epi8(bytes, slash), _mm_cmpeq_epi8(bytes, backslash)));
-    store16(style + from, plain);
+    const __m128i stops = _mm_or_si128(
+        _mm_or_si128(_mm_cmplt_epi8(_mm_add_epi8(bytes, v.to_a), v.past),
+                     _mm_cmpeq_epi8(_mm_or_si128(bytes, v.one), v.hash)),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, v.slash), _mm_cmpeq_epi8(bytes, v.backslash)));
+    store16(style + from, v.plain);
     if (const int found = _mm_movemask_epi8(stops)) return from + __builtin_ctz(found);
     from += BLOCK;
   }
+#else
+  (void)v;
 #endif
   while (from < to && kind_of(text[from]) < LOWER)
     style[from++] = 'A';
@@ -388,6 +398,7 @@ void style_parse(const char *text, char *style, int length) {
   // string's closing quote leave it as it was). A '#' is in column 0 when it
   // starts the range or follows a newline, so the column needs no counter.
   bool after_word = false;
+  const PlainStops stops;
 
   int i = 0;
   while (i < length) {
@@ -395,7 +406,7 @@ void style_parse(const char *text, char *style, int length) {
     case 'A': {
       // Blanks, punctuation, and letters that cannot start a word: 'A'.
       const int from = i;
-      i = skip_plain(text, style, i, length);
+      i = skip_plain(text, style, i, length, stops);
       if (i > from) after_word = sets_word_flag(text[i - 1]);
       if (i == length) return;
       const char c = text[i];
