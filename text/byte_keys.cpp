@@ -1,13 +1,27 @@
 #include "text/byte_keys.h"
 
+#include "text/buffer_access.h"
+#include "text/line_search.h"
 #include "text/toolkit_members.h"
 
 #include <FL/Enumerations.H>
+#include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 #include <FL/fl_utf8.h>
+#include <string.h>
+
+#include <limits.h>
+#include <stdint.h>
+#include <stdlib.h>
+
+// The toolkit's extension of a selection to pos, from where it was started,
+// by characters, words or lines as the press that started it chose.
+void fl_text_drag_me(int pos, Fl_Text_Display *display);
 
 namespace {
+
+using D = DisplayMembers;
 
 // Moves the editor's cursor to pos as the toolkit's arrow keys do: with
 // extend, the selection runs from its anchor to pos; otherwise it is dropped.
@@ -98,12 +112,112 @@ int delete_right(int key, Fl_Text_Editor *editor) {
   return 1;
 }
 
+// What the toolkit's moving keys do before the move: the selection is
+// dropped, its start kept for Shift to select from.
+void begin_move(Fl_Text_Editor *editor) {
+  Fl_Text_Buffer *buffer = editor->buffer();
+  if (!buffer->selected()) editor->*D::selection_anchor = editor->insert_position();
+  buffer->unselect();
+  Fl::copy("", 0, 0);
+}
+
+// And after it: the insert position scrolled into view, and with extend the
+// selection made from that start, as the PRIMARY selection.
+void end_move(Fl_Text_Editor *editor, bool extend) {
+  editor->show_insert_position();
+  if (!extend) return;
+  fl_text_drag_me(editor->insert_position(), editor);
+  if (char *selected = editor->buffer()->selection_text()) {
+    Fl::copy(selected, static_cast<int>(strlen(selected)), 0);
+    free(selected);
+  }
+}
+
+// Whether the toolkit, finding the end of the line that starts at start,
+// reads on past its line break (leads_over_line_break).
+bool line_misread(const Fl_Text_Buffer *buffer, int start) {
+  int end = line_end_at(buffer, start);
+  return end < buffer->length() && leads_over_line_break(buffer, std::max(start, end - 5), end);
+}
+
+// The start of the line the insert position is on, as the toolkit takes it:
+// from the row shown, or else from the bytes.
+int cursor_line_start(Fl_Text_Editor *editor) {
+  int row, pos = editor->insert_position();
+  return (editor->*D::position_row)(pos, &row) ? (editor->*D::line_starts)[row]
+                                               : line_start_at(editor->buffer(), pos);
+}
+
+// The start of the line moved to from the line that starts at start, or -1
+// where there is none (the toolkit's Up stops on the first line; its Down
+// from the last goes to the text's end).
+int line_moved_to(const Fl_Text_Buffer *buffer, int start, bool down) {
+  if (down) return skip_lines(buffer, start, 1);
+  return start == 0 ? -1 : line_start_at(buffer, start - 1);
+}
+
+// One line up or down, as the toolkit's move_up and move_down do, the line
+// moved to measured up to its line break in the bytes; false where the
+// toolkit would not move.
+bool move_line(Fl_Text_Editor *editor, bool down) {
+  Fl_Text_Buffer *buffer = editor->buffer();
+  const int pos = editor->insert_position();
+  if (down && pos == buffer->length()) return false;
+  const int start = cursor_line_start(editor);
+  const int to = line_moved_to(buffer, start, down);
+  if (to < 0) return false;
+  if (!line_misread(buffer, to)) return down ? editor->move_down() : editor->move_up();
+  int x = editor->*D::preferred_x;
+  if (x < 0) x = (editor->*D::handle_row)(D::ROW_WIDTH, start, pos - start, 0, 0, 0, 0, 0, INT_MAX);
+  const int end = line_end_at(buffer, to);
+  // The toolkit places an x on the right half of a stray byte after it, by the
+  // length the byte announces: within the line, that is the line's end.
+  int at = (editor->*D::handle_row)(D::ROW_INDEX, to, end - to, 0, 0, 0, 0, 0, x);
+  editor->insert_position(std::min(at, end));
+  editor->*D::preferred_x = x;
+  return true;
+}
+
+// Up, Down, Page Up and Page Down, with or without Shift: the toolkit's own
+// where it reads every line moved to right, else the same moves line by line.
+int move_lines(int key, Fl_Text_Editor *editor, int state) {
+  const bool down = key == FL_Down || key == FL_Page_Down;
+  const int lines = key == FL_Up || key == FL_Down ? 1 : editor->*D::visible_rows - 1;
+  Fl_Text_Buffer *buffer = editor->buffer();
+  bool misread = false;
+  for (int i = 0, start = cursor_line_start(editor); i < lines && !misread && start >= 0; i++) {
+    start = line_moved_to(buffer, start, down);
+    misread = start >= 0 && line_misread(buffer, start);
+    if (start >= buffer->length()) break;
+  }
+  if (!misread) return toolkit_key(key, state, editor);
+  begin_move(editor);
+  for (int i = 0; i < lines && move_line(editor, down); i++) {
+  }
+  end_move(editor, state != 0);
+  return 1;
+}
+
+int up(int key, Fl_Text_Editor *editor) { return move_lines(key, editor, 0); }
+int shift_up(int key, Fl_Text_Editor *editor) { return move_lines(key, editor, FL_SHIFT); }
+
 // key  state  own function  toolkit's (filled in at install)
 ByteKey byte_keys[] = {
-    {FL_Left, 0, left, nullptr},           {FL_Left, FL_SHIFT, shift_left, nullptr},
-    {FL_Right, 0, right, nullptr},         {FL_Right, FL_SHIFT, shift_right, nullptr},
-    {FL_BackSpace, 0, backspace, nullptr}, {FL_BackSpace, FL_SHIFT, shift_backspace, nullptr},
+    {FL_Left, 0, left, nullptr},
+    {FL_Left, FL_SHIFT, shift_left, nullptr},
+    {FL_Right, 0, right, nullptr},
+    {FL_Right, FL_SHIFT, shift_right, nullptr},
+    {FL_BackSpace, 0, backspace, nullptr},
+    {FL_BackSpace, FL_SHIFT, shift_backspace, nullptr},
     {FL_Delete, 0, delete_right, nullptr},
+    {FL_Up, 0, up, nullptr},
+    {FL_Up, FL_SHIFT, shift_up, nullptr},
+    {FL_Down, 0, up, nullptr},
+    {FL_Down, FL_SHIFT, shift_up, nullptr},
+    {FL_Page_Up, 0, up, nullptr},
+    {FL_Page_Up, FL_SHIFT, shift_up, nullptr},
+    {FL_Page_Down, 0, up, nullptr},
+    {FL_Page_Down, FL_SHIFT, shift_up, nullptr},
 };
 
 ByteKey *find_key(int key, int state) {
@@ -145,12 +259,41 @@ int character_before(const Fl_Text_Buffer *buffer, int pos) {
   return pos - 1;
 }
 
+bool leads_over_line_break(const Fl_Text_Buffer *buffer, int from, int to) {
+  const int length = buffer->length();
+  bool leads = false;
+  each_run(buffer_pieces(buffer), from, to, [&](const char *bytes, int n, int at) {
+    for (int i = 0; i < n && !leads;) {
+      // Eight bytes at a time while none of them is 0xC0 or more.
+      uint64_t word;
+      if (n - i >= 8 &&
+          (memcpy(&word, bytes + i, 8), !(word & (word << 1) & 0x8080808080808080u))) {
+        i += 8;
+        continue;
+      }
+      if (static_cast<unsigned char>(bytes[i]) >= 0xC0) {
+        const int step = fl_utf8len1(bytes[i]);
+        for (int k = 1; k < step && at + i + k < length; k++)
+          if (buffer->byte_at(at + i + k) == '\n') leads = true;
+      }
+      i++;
+    }
+  });
+  return leads;
+}
+
 void byte_keys_install(Fl_Text_Editor *editor) {
   for (ByteKey &binding : byte_keys) {
     Fl_Text_Editor::Key_Func bound = editor->bound_key_function(binding.key, binding.state);
     if (!binding.toolkit && bound != binding.own) binding.toolkit = bound;
     editor->add_key_binding(binding.key, binding.state, binding.own);
   }
+}
+
+void move_as_toolkit(Fl_Text_Editor *editor, int pos, bool extend) {
+  begin_move(editor);
+  editor->insert_position(pos);
+  end_move(editor, extend);
 }
 
 void erase_as_toolkit(Fl_Text_Editor *editor, int start, int end) {

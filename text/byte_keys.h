@@ -1,5 +1,6 @@
 // Left, Right, BackSpace and Delete that never split or merge bytes that are
-// not UTF-8.
+// not UTF-8, and Up, Down, Page Up and Page Down that never take two lines
+// for one.
 //
 // A file may hold bytes that begin no valid UTF-8 sequence (Latin-1 letters,
 // a sequence cut short, a stray continuation byte); the views draw each such
@@ -7,7 +8,12 @@
 // from 0xE9 in "caf\xe9 \xe0" its Right would jump three bytes and its Delete
 // remove three. These key functions step one byte over a stray byte and hand
 // every other case to the toolkit's own function, unchanged. Shift+Delete stays
-// the toolkit's Cut, which steps over nothing. Knows nothing of the document.
+// the toolkit's Cut, which steps over nothing. Moving up or down, the toolkit
+// finds the end of the line it moves to by the same steps, and from a stray
+// byte close before its line break it reads on into the next line (and from
+// a click or a move onto the right half of such a byte, to the bytes after
+// it): there the line moved to is found, and measured, up to its line break
+// in the bytes. Knows nothing of the document.
 #pragma once
 
 class Fl_Text_Buffer;
@@ -24,11 +30,24 @@ int utf8_length_at(const Fl_Text_Buffer *buffer, int pos);
 int character_after(const Fl_Text_Buffer *buffer, int pos);
 int character_before(const Fl_Text_Buffer *buffer, int pos);
 
+// Whether a byte of [from, to) of the text (within it) leads the toolkit over
+// a line break: it steps from a byte of 0xC0 or more over as many bytes as the
+// byte announces, and from one that begins no valid sequence close before a
+// '\n' (a Latin-1 letter ending a line, a sequence cut short there) it steps
+// over the '\n' too, taking two lines for one. Valid UTF-8 never does. Costs
+// a pass over the bytes, checking only those of 0xC0 or more.
+bool leads_over_line_break(const Fl_Text_Buffer *buffer, int from, int to);
+
 // Deletes from start to end as the toolkit's BackSpace and Delete do: the
 // insert position goes to start, scrolled into view, and the editor is marked
 // changed and told as the toolkit tells it.
 void erase_as_toolkit(Fl_Text_Editor *editor, int start, int end);
 
-// Binds Left, Right, BackSpace, Delete, Shift+Left, Shift+Right and
-// Shift+BackSpace of editor to the functions above.
+// Moves the insert position to pos as the toolkit's moving keys do: with
+// extend (Shift), the selection runs from where it was started to pos, and is
+// the PRIMARY selection; otherwise it is dropped. Scrolls pos into view.
+void move_as_toolkit(Fl_Text_Editor *editor, int pos, bool extend);
+
+// Binds Left, Right, BackSpace, Delete, Up, Down, Page Up and Page Down, and
+// Shift with each but Delete, of editor to the functions above.
 void byte_keys_install(Fl_Text_Editor *editor);

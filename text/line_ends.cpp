@@ -8,6 +8,8 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 
+#include <algorithm>
+
 namespace {
 
 // A key bound here, and the function it was bound to before, which serves
@@ -45,11 +47,30 @@ int delete_on(int key, Fl_Text_Editor *editor) {
   return 1;
 }
 
+// End, with or without Shift: the end of the line in the bytes, before the CR
+// of a CR LF, however often pressed. The toolkit's End steps through the
+// line's characters to its LF, where the cursor may not rest, and from a
+// stray byte close before the LF past it (leads_over_line_break); it serves
+// every other line.
+int end_of_line(int key, Fl_Text_Editor *editor, int state) {
+  Fl_Text_Buffer *buffer = editor->buffer();
+  const int pos = editor->insert_position();
+  int end = line_end_at(buffer, pos);
+  const bool crlf = end < buffer->length() && end > pos && buffer->byte_at(end - 1) == '\r';
+  if (!crlf && !leads_over_line_break(buffer, std::max(pos, end - 5), end))
+    return call_before(key, state, editor);
+  move_as_toolkit(editor, crlf ? end - 1 : end, state != 0);
+  return 1;
+}
+
+int end(int key, Fl_Text_Editor *editor) { return end_of_line(key, editor, 0); }
+int shift_end(int key, Fl_Text_Editor *editor) { return end_of_line(key, editor, FL_SHIFT); }
+
 // key  state  own function  the one before (filled in at install)
 LineEndKey line_end_keys[] = {
-    {FL_BackSpace, 0, backspace, nullptr},
-    {FL_BackSpace, FL_SHIFT, shift_backspace, nullptr},
-    {FL_Delete, 0, delete_on, nullptr},
+    {FL_BackSpace, 0, backspace, nullptr},  {FL_BackSpace, FL_SHIFT, shift_backspace, nullptr},
+    {FL_Delete, 0, delete_on, nullptr},     {FL_End, 0, end, nullptr},
+    {FL_End, FL_SHIFT, shift_end, nullptr},
 };
 
 int call_before(int key, int state, Fl_Text_Editor *editor) {
@@ -88,7 +109,7 @@ void line_ends_install(Fl_Text_Editor *editor) {
 
 LineEndGuard::LineEndGuard(Fl_Text_Editor *editor, int event)
     : editor(moves_cursor(event) && editor->buffer() ? editor : nullptr),
-      before(editor->insert_position()) {}
+      before(editor->insert_position()), key(event == FL_KEYBOARD) {}
 
 LineEndGuard::~LineEndGuard() {
   if (!editor) return;
@@ -98,7 +119,8 @@ LineEndGuard::~LineEndGuard() {
   if (inside_line_end(buffer, anchor)) anchor--;
   const int pos = editor->insert_position();
   if (!inside_line_end(buffer, pos)) return;
-  const int to = before == pos - 1 ? pos + 1 : pos - 1;
+  // A press past the line's end lands on the LF, wherever the cursor was.
+  const int to = key && before == pos - 1 ? pos + 1 : pos - 1;
   int start, end;
   if (buffer->selection_position(&start, &end)) {
     if (end == pos)

@@ -1,6 +1,7 @@
 #include "text/long_lines.h"
 
 #include "text/buffer_access.h"
+#include "text/byte_keys.h"
 #include "text/line_columns.h"
 #include "text/line_search.h"
 #include "text/toolkit_members.h"
@@ -9,6 +10,8 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Scrollbar.H>
 #include <FL/Fl_Text_Buffer.H>
+#include <FL/fl_utf8.h>
+#include <limits.h>
 #include <string.h>
 
 #include <algorithm>
@@ -40,6 +43,12 @@ struct LongView {
   // starts, for the toolkit, at a tab stop near the mouse, the offset moved to
   // match. What the row and the offset really are, put back by put_back.
   bool pressed = false;
+  // While the toolkit handles a press or a drag on a row whose line ends with
+  // a stray byte that leads it over the line break: the mouse's x where the
+  // toolkit is handed another, the event, the row's start and end, how far
+  // the byte reaches and the clicks (hear_row_press).
+  int event_x = -1;
+  int row_event = 0, row_start = 0, row_end = -1, row_reach = 0, row_clicks = 0;
   int pressed_row = 0, pressed_start = 0, pressed_offset = 0;
   Fl_Text_Buffer window, window_styles;
   std::vector<int> window_starts;
@@ -106,6 +115,50 @@ bool long_scroll(ViewEditor *editor) {
   if (cursor - editor->*D::last_char >= LONG_ROW || editor->*D::first_char - cursor >= LONG_ROW)
     return true;
   return line_length(buffer, line_start_at(buffer, cursor)) >= LONG_ROW;
+}
+
+// Whether the text of buffer may hold a byte that leads the toolkit over a
+// line break (leads_over_line_break): its layout would then show two lines
+// on one row, so every view of such a text that can be laid out here is.
+// Set by a change that puts such a byte in, or brings one before a line break,
+// and cleared only when the text is emptied: a view laid out here where the
+// toolkit would lay it out alike is no fault. Each view hears a change; the
+// bytes around it are looked at once.
+struct JoinedLines {
+  const Fl_Text_Buffer *buffer = nullptr;
+  bool may = false;
+  unsigned change = 0; // the change last looked at
+  int pos = 0, inserted = 0, deleted = 0;
+};
+std::vector<JoinedLines> joined_lines;
+
+JoinedLines &joined_of(const Fl_Text_Buffer *buffer) {
+  for (JoinedLines &joined : joined_lines)
+    if (joined.buffer == buffer) return joined;
+  joined_lines.push_back(JoinedLines{});
+  joined_lines.back().buffer = buffer;
+  return joined_lines.back();
+}
+
+bool may_join_lines(const Fl_Text_Buffer *buffer) { return joined_of(buffer).may; }
+
+// Hears a change of buffer, the change'th its column index heard: the bytes
+// before the change that the toolkit steps from into it (at most five), and
+// those it put in.
+void hear_joins(const Fl_Text_Buffer *buffer, unsigned change, int pos, int inserted, int deleted) {
+  JoinedLines &joined = joined_of(buffer);
+  if (joined.change == change && joined.pos == pos && joined.inserted == inserted &&
+      joined.deleted == deleted)
+    return;
+  joined.change = change;
+  joined.pos = pos;
+  joined.inserted = inserted;
+  joined.deleted = deleted;
+  const int length = buffer->length();
+  if (length == 0) joined.may = false;
+  if (joined.may || (inserted == 0 && deleted == 0)) return;
+  const int from = std::max(0, std::min(pos, length) - 5);
+  joined.may = leads_over_line_break(buffer, from, std::min(length, pos + inserted));
 }
 
 // The toolkit's steps that walk lines, done with memchr and the column index.
@@ -384,7 +437,8 @@ void long_modified_cb(ViewEditor *editor, int pos, int inserted, int deleted, in
   // A selection's notification may name a range it kept from before the
   // text shrank, past the text's end.
   const int at = std::min(pos, buffer->length());
-  if (!advance || !(shows_long_row(editor) || inserted >= LONG_ROW ||
+  hear_joins(buffer, view.heard, pos, inserted, deleted);
+  if (!advance || !(may_join_lines(buffer) || shows_long_row(editor) || inserted >= LONG_ROW ||
                     line_length(buffer, line_start_at(buffer, at)) >= LONG_ROW)) {
     D::redraw_cb(pos, inserted, deleted, restyled, deleted_text, editor);
     return;
@@ -461,7 +515,8 @@ void long_resize(ViewEditor *editor, int x, int y, int w, int h) {
   if (advance && (line_columns_changes(editor->buffer()) != view.heard ||
                   editor->buffer()->length() != view.heard_length))
     advance = 0;
-  if (advance && !shows_long_row(editor) && !(editor->*D::insert_hint && long_scroll(editor)))
+  if (advance && !may_join_lines(editor->buffer()) && !shows_long_row(editor) &&
+      !(editor->*D::insert_hint && long_scroll(editor)))
     advance = 0;
   if (!advance) {
     // The first layout is the toolkit's: it sets the margins kept below.
@@ -545,12 +600,85 @@ void long_resize(ViewEditor *editor, int x, int y, int w, int h) {
   update_horizontal_bar(editor, advance);
 }
 
+// A press or a drag on a row whose line ends with a stray byte that leads the
+// toolkit over its line break (leads_over_line_break). The toolkit finds the
+// place under the mouse by the length that byte announces: from its right
+// half, or past the row's end, it gives a place beyond the line break, in the
+// next line; and a double or triple press anywhere on the row picks a word
+// or a line on into the next, stepping over the line break from that byte.
+// Heard before the toolkit handles the event: the row, and for a double or
+// triple press at that byte or past it, the mouse's x moved to the byte's
+// left edge (the word or line picked is the same). After it: a place the
+// toolkit gave beyond the line break, up to the farthest that byte reaches,
+// is the line's end; a word picked ends at the line break, a line after it.
+void hear_row_press(ViewEditor *editor, LongView &view, int event, int x, int start, int end,
+                    int advance) {
+  Fl_Text_Buffer *buffer = editor->buffer();
+  if (end >= buffer->length() || !leads_over_line_break(buffer, std::max(start, end - 5), end))
+    return;
+  int lead = std::max(start, end - 5);
+  while (lead < end && !leads_over_line_break(buffer, lead, lead + 1))
+    lead++;
+  view.row_start = start;
+  view.row_end = end;
+  view.row_reach = lead + fl_utf8len1(buffer->byte_at(lead));
+  view.row_clicks = event == FL_PUSH ? Fl::event_clicks() : 0;
+  if (view.row_clicks == 0) return;
+  // On a long row the x of a position comes from its column, with advance.
+  const int width =
+      advance ? line_column(buffer, start, lead) * advance
+              : (editor->*D::handle_row)(D::ROW_WIDTH, start, lead - start, 0, 0, 0, 0, 0, INT_MAX);
+  const int left = (editor->*D::area).x - editor->*D::horizontal_offset + width;
+  if (x >= left && left >= (editor->*D::area).x) {
+    view.event_x = x;
+    Fl::e_x = left;
+  }
+}
+
+void mend_row_press(ViewEditor *editor, LongView &view, int event) {
+  Fl_Text_Buffer *buffer = editor->buffer();
+  const int end = view.row_end;
+  view.row_end = -1;
+  const int cursor = editor->insert_position();
+  // A drag back takes the character after the place: one more step.
+  int to = cursor > end && cursor <= buffer->next_char(view.row_reach) ? end : cursor;
+  int start, stop;
+  if (buffer->selection_position(&start, &stop)) {
+    // A word picked ends at the line break, a line picked after it.
+    const int limit = view.row_clicks >= 2 ? end + 1 : end;
+    if (view.row_clicks > 0 && start > end) {
+      // Picked wholly in the next line, from past the row's end: the line
+      // break is the word there, as on any line.
+      start = view.row_clicks >= 2                          ? view.row_start
+              : end > 0 && buffer->byte_at(end - 1) == '\r' ? end - 1
+                                                            : end;
+      stop = end + 1;
+      to = stop;
+    } else if (view.row_clicks > 0 && start <= end && stop > limit) {
+      if (cursor == stop) to = limit;
+      stop = limit;
+    }
+    if (stop == cursor) stop = std::min(stop, to);
+    if (start == cursor) start = std::min(start, to);
+    if (start < stop)
+      buffer->select(start, stop);
+    else
+      buffer->unselect();
+  }
+  if (to == cursor) return;
+  int &anchor = editor->*D::selection_anchor;
+  if (event == FL_PUSH && anchor == cursor) anchor = to;
+  editor->insert_position(to);
+}
+
+// A press or a drag on a row: as hear_row_press and mend_row_press have it,
+// and on a long row the row's start, for the toolkit, a tab stop near the
+// mouse.
 void long_mouse(ViewEditor *editor, int event) {
   LongView *view = editor->long_view;
   if (event == FL_PUSH || event == FL_DRAG) {
-    if (!view || !view->laid_out || view->pressed) return;
-    int advance = advance_of(editor);
-    if (!advance) return;
+    if (!view || !view->laid_out || view->pressed || !editor->buffer()) return;
+    view->row_event = event;
     auto &area = editor->*D::area;
     int x = Fl::event_x(), y = Fl::event_y();
     if (x < area.x || x >= area.x + area.w || y < area.y || y >= area.y + area.h) return;
@@ -560,7 +688,15 @@ void long_mouse(ViewEditor *editor, int event) {
     int *starts = editor->*D::line_starts;
     int start = starts[row];
     int end = row + 1 < rows && starts[row + 1] != -1 ? starts[row + 1] - 1 : editor->*D::last_char;
-    if (start < 0 || end - start < LONG_ROW) return;
+    if (start < 0) return;
+    if (end - start < LONG_ROW) {
+      hear_row_press(editor, *view, event, x, start, end, 0);
+      return;
+    }
+    int advance = advance_of(editor);
+    if (!advance) return;
+    hear_row_press(editor, *view, event, x, start, end, advance);
+    x = Fl::event_x();
     int offset = editor->*D::horizontal_offset;
     int tab = editor->buffer()->tab_distance();
     int column = std::max(0, (x - area.x + offset) / advance - 2 * tab);
@@ -573,6 +709,10 @@ void long_mouse(ViewEditor *editor, int event) {
     editor->*D::horizontal_offset = offset - line_column(editor->buffer(), start, from) * advance;
   } else if (event == FL_NO_EVENT) {
     put_back(editor);
+    if (!view) return;
+    if (view->event_x >= 0) Fl::e_x = view->event_x;
+    view->event_x = -1;
+    if (view->row_end >= 0) mend_row_press(editor, *view, view->row_event);
   }
 }
 

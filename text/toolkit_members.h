@@ -100,6 +100,14 @@ struct DisplayMembers : Fl_Text_Display {
   static constexpr int (Fl_Text_Display::*position_row)(int, int *) const =
       &DisplayMembers::position_to_line;
   static constexpr int (Fl_Text_Display::*empty_rows)() const = &DisplayMembers::empty_vlines;
+  // Along the row of the n bytes from a line start: with ROW_WIDTH, the
+  // width of those bytes (x the last argument, INT_MAX); with ROW_INDEX, the
+  // position at the x given last, counted from the row's left end.
+  static constexpr int (Fl_Text_Display::*handle_row)(int mode, int start, int n, int, int, int,
+                                                      int, int,
+                                                      int x) const = &DisplayMembers::handle_vline;
+  static constexpr int ROW_WIDTH = GET_WIDTH;
+  static constexpr int ROW_INDEX = FIND_INDEX_FROM_ZERO;
   static constexpr void (Fl_Text_Display::*update_vertical_bar)() =
       &DisplayMembers::update_v_scrollbar;
   static constexpr void (Fl_Text_Display::*extend_for_styles)(int *, int *) =
