@@ -1,8 +1,9 @@
 // The parser on any bytes and any carried-in letter: every letter written is
 // 'A' to 'G', nothing is written past the length, nothing is read past the
 // range, parsing line by line gives the letters of one parse of the whole
-// range, and so does the parse in chunks, with the text and the letters split
-// in two runs anywhere.
+// range, and the parse in chunks, with the text and the letters split in two
+// runs anywhere, gives those of one resumed parse (a carried-in line comment
+// goes on).
 #include "styling/parallel_parse.h"
 #include "styling/style_parse.h"
 
@@ -21,13 +22,15 @@ void fail(const char *what, int at) {
   abort();
 }
 
-// Parses length bytes of text from start letter into a fresh array with guard
-// bytes behind it; checks the guards and the letters; returns the array.
-char *parse_guarded(const char *text, int length, char start) {
+// Parses length bytes of text from start letter with parse (style_parse or
+// style_parse_resumed) into a fresh array with guard bytes behind it; checks
+// the guards and the letters; returns the array.
+char *parse_guarded(const char *text, int length, char start,
+                    void (*parse)(const char *, char *, int) = style_parse) {
   char *style = static_cast<char *>(malloc(length + GUARD + 1));
   memset(style, GUARD_BYTE, length + GUARD + 1);
   style[0] = start;
-  style_parse(text, style, length);
+  parse(text, style, length);
   if (length <= 0 && style[0] != start) fail("an empty range changed the carried-in letter", 0);
   for (int i = 0; i < GUARD; i++)
     if (style[length + (length > 0 ? 0 : 1) + i] != GUARD_BYTE) fail("written past the length", i);
@@ -80,7 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   char *text = exact_copy(reinterpret_cast<const char *>(data + 1), length);
 
   char *whole = parse_guarded(text, length, start);
-  check_chunks(text, length, start, static_cast<unsigned char>(data[0] / 7 + length * 37), whole);
+  char *resumed = parse_guarded(text, length, start, style_parse_resumed);
+  check_chunks(text, length, start, static_cast<unsigned char>(data[0] / 7 + length * 37), resumed);
+  free(resumed);
 
   char carried = start;
   for (int line = 0; line < length;) {
