@@ -7,6 +7,7 @@
 #include "app/memory_check.h"
 #include "app/search.h"
 #include "app/undo.h"
+#include "text/view_editor.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -28,7 +29,7 @@ int search_and_show(EditorWindow *view) {
   }
   textbuf->select(p, p + n);
   editor->insert_position(p + n);
-  editor->show_insert_position();
+  view_editor_show_in_middle(editor);
   return 1;
 }
 

@@ -35,7 +35,8 @@ int ask_search_text(EditorWindow *view);
 
 // Searches forward from the view's insert position for its search_text (asking
 // for one first when it is empty). A hit is selected in the document, the view's
-// insert position put after it and shown; no hit is reported by an alert.
+// insert position put after it and shown (in about the middle of the view when
+// it lay outside it); no hit is reported by an alert.
 // Returns 1 on a hit, 0 otherwise.
 int find_again(EditorWindow *view);
 

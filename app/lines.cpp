@@ -6,6 +6,7 @@
 #include "styling/style_buffer.h"
 #include "text/line_ends.h"
 #include "text/line_search.h"
+#include "text/view_editor.h"
 
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
@@ -164,7 +165,7 @@ void go_to_line(Fl_Text_Editor *editor, long n) {
   style_finish();
   buffer->unselect();
   editor->insert_position(start);
-  editor->show_insert_position();
+  view_editor_show_in_middle(editor);
 }
 
 int go_to_line_key(int, Fl_Text_Editor *editor) {

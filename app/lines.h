@@ -7,7 +7,8 @@
 class Fl_Text_Editor;
 
 // Moves editor's cursor to the start of line n (counted from 1), or of the
-// last line when the text has fewer, drops the selection and scrolls there.
+// last line when the text has fewer, drops the selection and scrolls there: to
+// about the middle of the view when the line lies outside it.
 // The last line is the one the text's final line break ends, or the text after
 // that break when there is any. n is at least 1.
 void go_to_line(Fl_Text_Editor *editor, long n);

@@ -8,6 +8,7 @@
 #include "app/undo.h"
 #include "app/views.h"
 #include "text/buffer_access.h"
+#include "text/view_editor.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -182,7 +183,7 @@ int replace_next(EditorWindow *view) {
   replace_at(p, r.n, r.with);
   textbuf->select(p, p + r.m);
   editor->insert_position(p + r.m);
-  editor->show_insert_position();
+  view_editor_show_in_middle(editor);
   return 1;
 }
 

@@ -5,14 +5,19 @@
 #include "tests/support.h"
 
 #include "app/document.h"
+#include "app/edit_commands.h"
 #include "app/editor_window.h"
 #include "app/lines.h"
+#include "app/replace.h"
 #include "app/undo.h"
 #include "text/line_ends.h"
+#include "text/line_search.h"
 #include "text/text_drawing.h"
+#include "text/toolkit_members.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Input.H>
 #include <FL/Fl_Text_Editor.H>
 #include <string.h>
 
@@ -260,6 +265,57 @@ TEST_F(LinesTest, GoToLineCancelledMovesNothingAndOnlyThatViewMoves) {
   int x, y;
   EXPECT_NE(view->text_editor->position_to_xy(line_400, &x, &y), 0) << "scrolled into view";
   EXPECT_EQ(other->text_editor->position_to_xy(line_400, &x, &y), 0) << "the other stays";
+}
+
+// A place gone to (a line number, a find, a replacement) that lies outside the
+// view comes to about its middle, as far as the text allows; one in view
+// stays where it is.
+TEST_F(LinesTest, APlaceOutsideTheViewComesToItsMiddle) {
+  // Lines 40 and 400 say "find me"; every other says its number.
+  std::string text;
+  for (int i = 1; i <= 500; i++)
+    text += i == 40 || i == 400 ? "find me\n" : "line " + std::to_string(i) + "\n";
+  EditorWindow *view = shown_view_on(text, 0);
+  Fl_Text_Editor *editor = view->text_editor;
+  Fl::flush();
+  const int rows = editor->*DisplayMembers::visible_rows;
+  ASSERT_GE(rows, 5);
+  const int middle = (rows - 1) / 2; // rows above the place brought in
+  // How the place is gone to; the line it is on and the top line afterwards.
+  const struct {
+    const char *description;
+    int how; // 0: Go to Line, 1: Find Again, 2: Replace Next
+    int line;
+    int top;
+  } cases[] = {
+      // description                       how  line  top afterwards
+      {"below the view", 0, 300, 300 - middle},
+      {"in view, a few lines on: stays", 0, 300 + middle / 2, 300 - middle},
+      {"above the view", 0, 200, 200 - middle},
+      {"near the start: as far as it goes", 0, 3, 1},
+      {"found below the view", 1, 40, 40 - middle},
+      {"replaced far below", 2, 400, 400 - middle},
+  };
+  view->repl_find_input->value("find me");
+  view->repl_with_input->value("found");
+  strcpy(view->search_text, "find me");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.description);
+    if (c.how == 0) go_to_line(editor, c.line);
+    if (c.how == 1) find_again(view);
+    if (c.how == 2) replace_next(view);
+    Fl::flush();
+    EXPECT_EQ(editor->*DisplayMembers::top_line, c.top);
+    EXPECT_EQ(count_line_breaks(textbuf, 0, editor->insert_position()) + 1, c.line);
+  }
+  // The last line: the view ends where the text does, the line in view.
+  go_to_line(editor, 500);
+  Fl::flush();
+  const int top = editor->*DisplayMembers::top_line;
+  EXPECT_GT(top, 500 - rows);
+  EXPECT_LE(top, 500);
+  int x, y;
+  EXPECT_NE(editor->position_to_xy(editor->insert_position(), &x, &y), 0);
 }
 
 TEST_F(LinesTest, ALastLineWithoutLineBreakIsALine) {

@@ -434,13 +434,17 @@ TEST_P(RandomUse, ViewsEndEveryStepAsTheirTwinsAndTheToolkitNeverComplains) {
   // Shows the insert position a command left in ours in both views of the
   // pair; in the twin alone after a command that showed it in ours. The
   // toolkit may take two such calls to reach the place one call reaches from
-  // elsewhere: each view has as many.
-  auto mirror = [](const Twins &t, bool shown = false) {
+  // elsewhere: each view has as many. A place brought to the middle of ours
+  // (in_middle) is brought to the middle of the twin.
+  auto mirror = [](const Twins &t, bool shown = false, bool in_middle = false) {
     int pos = t.ours->text_editor->insert_position();
     for (EditorWindow *view : {t.ours, t.toolkit}) {
       if (shown && view == t.ours) continue;
       view->text_editor->insert_position(pos);
-      view->text_editor->show_insert_position();
+      if (shown && in_middle)
+        view_editor_show_in_middle(view->text_editor);
+      else
+        view->text_editor->show_insert_position();
     }
   };
   for (int step = 0; step < c.steps; step++) {
@@ -479,7 +483,7 @@ TEST_P(RandomUse, ViewsEndEveryStepAsTheirTwinsAndTheToolkitNeverComplains) {
         place_both(pos);
         shown = replace_next(t.ours) > 0;
       }
-      mirror(t, shown);
+      mirror(t, shown, !all);
       break;
     }
     case 3:

@@ -4,6 +4,7 @@
 #include "text/font_measure.h"
 #include "text/layout_hold.h"
 #include "text/line_ends.h"
+#include "text/line_search.h"
 #include "text/long_lines.h"
 #include "text/toolkit_members.h"
 
@@ -152,6 +153,28 @@ void views_predelete(Fl_Text_Buffer *buffer, int pos, int deleted) {
 }
 
 void view_editor_show_insert_position_later(ViewEditor *editor) { editor->*D::insert_hint = 1; }
+
+void view_editor_show_in_middle(Fl_Text_Editor *editor) {
+  ViewEditor *view_editor = dynamic_cast<ViewEditor *>(editor);
+  Fl_Text_Buffer *buffer = editor->buffer();
+  const int rows = editor->*D::visible_rows;
+  // A layout held or not made yet has no rows to count in.
+  if (!buffer || rows < 2 || (view_editor && view_editor->layout_held)) {
+    editor->show_insert_position();
+    return;
+  }
+  // The insert position's line, counted as the display counts its top line
+  // (from 1), from the first character shown, over only the lines between.
+  const int pos = editor->insert_position(), first = editor->*D::first_char;
+  const int top = editor->*D::top_line;
+  const int line = pos >= first
+                       ? top + count_line_breaks(buffer, first, pos)
+                       : top - count_line_breaks(buffer, line_start_at(buffer, pos), first);
+  // The last row may be cut: a line there is not yet in view.
+  if (line < top || line > top + rows - 2)
+    editor->scroll(std::max(1, line - (rows - 1) / 2), editor->*D::horizontal_offset);
+  editor->show_insert_position();
+}
 
 const ViewMetrics &view_metrics(ViewEditor *editor) {
   ViewMetrics &m = editor->metrics;

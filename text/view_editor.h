@@ -92,6 +92,13 @@ void view_editor_changed(ViewEditor *editor, int pos, int inserted, int deleted,
 // that runs before the display has heard the change.
 void view_editor_show_insert_position_later(ViewEditor *editor);
 
+// Scrolls editor to its insert position, as show_insert_position does, but a
+// line outside what the editor shows is brought to about the middle of its
+// rows, as far as the text allows, so that the lines around it show too: for
+// a place the user asked to go to (a line number, a find). A line in view
+// stays where it is. The editor's lines are not wrapped.
+void view_editor_show_in_middle(Fl_Text_Editor *editor);
+
 // Editor's metrics, measured again only when its fonts or style table changed.
 const ViewMetrics &view_metrics(ViewEditor *editor);
 
