@@ -167,6 +167,9 @@ void load_file(const char *path_given, int pos) {
     LayoutHold hold(textbuf);
     StyleHold style_hold; // the text is parsed once, when the pieces are in
     try {
+      ChangeSize change;
+      if (file_change(path, open_mode, &change) && change.inserted <= text_size_limit())
+        style_make_room(open_mode ? 0 : pos, static_cast<int>(change.inserted));
       reason = file_read(textbuf, path.c_str(), open_mode ? 0 : pos, open_mode);
     } catch (const std::bad_alloc &) {
       // The room for the file could not be had after all: an insertion has

@@ -74,7 +74,7 @@ int open_regular(const char *path, long long largest, long long *size, const cha
 struct ReadAhead {
   std::string path;
   Fl_Text_Buffer *buffer = nullptr; // null when nothing is read ahead
-  const char *room = nullptr;       // the buffer's gap when the threads began
+  char *room = nullptr;             // the room past the buffer's text when the threads began
   long long size = 0;
   int fd = -1; // open until the threads are done
   std::vector<std::thread> workers;
@@ -95,7 +95,8 @@ void read_part(int fd, char *room, long long from, long long to) {
 }
 
 // Waits for a read ahead into buffer of path; returns the bytes it left in the
-// buffer's gap at pos, ready to join the text (0 when there are none to take).
+// room past the buffer's empty text, ready to join it (0 when there are none
+// to take).
 long long take_read_ahead(Fl_Text_Buffer *buffer, const char *path, int pos) {
   if (ahead.buffer != buffer) return 0;
   for (std::thread &worker : ahead.workers)
@@ -104,22 +105,52 @@ long long take_read_ahead(Fl_Text_Buffer *buffer, const char *path, int pos) {
   ahead.buffer = nullptr;
   close(ahead.fd);
   const bool whole = !ahead.failed && ahead.path == path && pos == 0 && buffer->length() == 0 &&
-                     buffer_gap_at(buffer, 0).bytes == ahead.room;
+                     buffer_pieces(buffer).second == ahead.room;
   if (!whole) return 0;
   file_read_ahead_taken += ahead.size;
   return ahead.size;
 }
 
 // Reads fd to its end into buffer from pos on, straight into its room, one
-// insertion per piece; the first already bytes are in the room, read ahead.
-// Returns null, or the reason it stopped, with *inserted the bytes inserted.
-// The text never grows past text_size_limit, nor its room past what an int holds.
-const char *insert_pieces(Fl_Text_Buffer *buffer, int fd, int pos, long long already,
-                          long long *inserted) {
+// insertion per piece. The first bytes go into the tail_size bytes of room
+// past the text's end at tail, when there is such room (a file read into an
+// empty text), the first already of them read there ahead; the rest, or all
+// when there is no tail, into the gap at pos. Returns null, or the reason it
+// stopped, with *inserted the bytes inserted. The text never grows past
+// text_size_limit, nor its room past what an int holds.
+const char *insert_pieces(Fl_Text_Buffer *buffer, int fd, int pos, char *tail, long long tail_size,
+                          long long already, long long *inserted) {
   *inserted = 0;
   while (*inserted < already) {
     const int got = static_cast<int>(std::min<long long>(FILE_PIECE, already - *inserted));
-    buffer_take_gap(buffer, got);
+    buffer_take_tail(buffer, got);
+    pos += got;
+    *inserted += got;
+  }
+  if (tail) {
+    while (*inserted < tail_size) {
+      ssize_t got =
+          read(fd, tail + *inserted, std::min<long long>(FILE_PIECE, tail_size - *inserted));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return strerror(errno);
+      if (got == 0) return nullptr;
+      if (memchr(tail + *inserted, '\0', got)) return NUL_REASON;
+      buffer_take_tail(buffer, static_cast<int>(got));
+      pos += got;
+      *inserted += got;
+    }
+    // The end of the file, unless it grew since its size was taken: what
+    // came since goes in as the toolkit inserts, and the rest into the gap.
+    char more[4096 + 1];
+    ssize_t got;
+    while ((got = read(fd, more, sizeof more - 1)) < 0 && errno == EINTR) {
+    }
+    if (got < 0) return strerror(errno);
+    if (got == 0) return nullptr;
+    if (memchr(more, '\0', got)) return NUL_REASON;
+    if (buffer->length() + got > text_size_limit()) return too_large_reason();
+    more[got] = '\0';
+    buffer->insert(pos, more);
     pos += got;
     *inserted += got;
   }
@@ -160,8 +191,16 @@ const char *file_read(Fl_Text_Buffer *buffer, const char *path, int pos, bool re
   int fd = open_regular(path, largest, &size, &reason);
   if (replace) remove_all_text(buffer);
   if (fd < 0) return reason;
-  // Room for the whole file up front: the pieces then never copy the text again.
-  if (already == 0) buffer_make_room(buffer, pos, static_cast<int>(size) + SPARE_ROOM);
+  // Room for the whole file up front: the pieces then never copy the text
+  // again. A file read into an empty text goes after the gap, which then
+  // stands at its start, where the cursor is.
+  char *tail = nullptr;
+  if (already > 0) {
+    tail = ahead.room;
+  } else {
+    buffer_make_room(buffer, pos, static_cast<int>(size) + SPARE_ROOM);
+    if (buffer->length() == 0 && size > 0) tail = buffer_tail_room(buffer, static_cast<int>(size));
+  }
   // What was read ahead is the file as it was then; the rest comes from here.
   if (already > 0 && lseek(fd, already, SEEK_SET) != already) {
     reason = strerror(errno);
@@ -169,7 +208,7 @@ const char *file_read(Fl_Text_Buffer *buffer, const char *path, int pos, bool re
     return reason;
   }
   long long inserted = 0;
-  reason = insert_pieces(buffer, fd, pos, already, &inserted);
+  reason = insert_pieces(buffer, fd, pos, tail, already > 0 ? already : size, already, &inserted);
   close(fd);
   if (reason == NUL_REASON && inserted > 0) buffer->remove(pos, pos + static_cast<int>(inserted));
   return reason;
@@ -187,16 +226,15 @@ void file_read_ahead(Fl_Text_Buffer *buffer, const char *path) {
   }
   const int room = static_cast<int>(size) + SPARE_ROOM;
   buffer_grow_room(buffer, 0, room);
-  const GapRoom text = buffer_gap_at(buffer, 0);
+  char *const tail = buffer_tail_room(buffer, static_cast<int>(size));
   ahead.path = path;
-  ahead.room = text.bytes;
+  ahead.room = tail;
   ahead.size = size;
   ahead.failed = false;
   const int parts = mapping_threads();
   try {
     for (int i = 0; i < parts; i++)
-      ahead.workers.emplace_back(read_part, fd, text.bytes, size * i / parts,
-                                 size * (i + 1) / parts);
+      ahead.workers.emplace_back(read_part, fd, tail, size * i / parts, size * (i + 1) / parts);
   } catch (const std::system_error &) {
     // Too few threads: what is not read ahead, file_read reads.
     ahead.failed = true;

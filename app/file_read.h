@@ -4,7 +4,10 @@
 // warning. The file is read straight into the buffer's room and reaches the
 // text as one insertion per piece of up to FILE_PIECE bytes, each after the
 // one before, and is checked as it goes: a NUL byte, which the buffer cannot
-// keep, refuses the whole file. The file named on the command line may be read
+// keep, refuses the whole file. A file read into an empty text goes into room
+// after the buffer's gap, which then stands at the text's start, where the
+// cursor of a file just opened is: the first keys move none of the text. The
+// file named on the command line may be read
 // ahead, on other threads, while the display opens. Knows nothing of the
 // document's flags, its name or the dialogs.
 #pragma once

@@ -4,6 +4,7 @@
 #include "styling/style_parse.h"
 #include "text/buffer_access.h"
 #include "text/line_search.h"
+#include "text/view_editor.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -13,6 +14,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <vector>
 
@@ -177,9 +179,11 @@ int resume_point(int pos, char *carried) {
 // again with the letters of the last one: past the change, at a newline that
 // hands on the same state, or within a line where both left the same state
 // that a parse may start afresh in. Writes the letters back; returns the end of the range
-// parsed and puts its start in *start.
-int restyle(int pos, int inserted, int *start) {
-  int length = styled->length();
+// parsed and puts its start in *start. Parses nothing past limit, the text's
+// length or the start of a line past which nothing is parsed yet.
+int restyle(int pos, int inserted, int *start, int limit) {
+  const int length = limit;
+  auto after_line = [length](int at) { return std::min(length, ::after_line(at)); };
   char carried;
   int from = *start = resume_point(pos, &carried);
   // First only a chunk past the change, which usually holds the place where
@@ -249,46 +253,67 @@ int restyle(int pos, int inserted, int *start) {
 int restyle_with(int pos, int n, const char *kept, int *start) {
   buffer_overwrite(stylebuf, pos, kept, n);
   int before_start, after_start;
-  int before_end = restyle(pos, 0, &before_start);
-  int after_end = restyle(pos + n, 0, &after_start);
+  int before_end = restyle(pos, 0, &before_start, styled->length());
+  int after_end = restyle(pos + n, 0, &after_start, styled->length());
   *start = std::min(before_start, pos);
   return std::max({before_end, after_end, pos + n});
 }
 
 // The parse of a whole text read in, past its first lines, waits until the
 // first lines are drawn: [pending_from, end of text) holds no letters yet
-// meanwhile, and nothing of it shows. The wait ends, the rest parsed at once,
-// before any change to the text, any new hold, and any input event (a key, a
-// click or the wheel could bring the rest into view), or once every view
-// shown has drawn.
+// meanwhile, and nothing of it shows. Once every view shown has drawn, the
+// rest is parsed in slices of about SLICE_SECONDS, one a turn of the event
+// loop when nothing waits to be drawn, so that a key typed meanwhile waits
+// for a slice at most. What a view is about to draw, and the lines after its
+// cursor, are parsed before every drawing (pending_check_cb); a change before
+// the rest is parsed at once, up to the rest, and one that reaches into the
+// rest joins it. A hold, style_letters and style_finish parse all of it.
 bool pending;
 int pending_from;                    // the start of a line
 constexpr int DEFER_MIN = 8 << 20;   // smaller texts are parsed whole at once
 constexpr int DEFER_LINES = 4096;    // lines parsed first: more than any screen holds
+constexpr int SHOWN_MARGIN = 256;    // lines parsed past what a view shows, or its cursor
 constexpr double DEFER_POLL = 0.002; // seconds between looks at the views
-constexpr int DEFER_POLLS = 250;     // looks at most before the rest is parsed anyway
+constexpr int DEFER_POLLS = 250;     // looks at most before the slices begin anyway
+constexpr double SLICE_SECONDS = 0.001;
+constexpr int SLICE_LEAST = 64 << 10, SLICE_MOST = 64 << 20; // bytes a slice parses
+constexpr int SKIPS_MOST = 8; // turns in a row a slice gives way to drawing or input
 int polls_left;
-Fl_Event_Dispatch previous_dispatch;
+int slice_bytes = 1 << 20;
+int skips;
 
 void pending_cb(void *);
+void pending_idle_cb(void *);
+void pending_check_cb(void *);
 
-// Parses what waits, on all cores, and has every editor redraw it.
-void finish_pending() {
-  if (!pending) return;
-  pending = false;
-  Fl::remove_timeout(pending_cb);
+// Parses what waits up to to (the start of a line, or past the end for all
+// of it), on all cores, and has every editor redraw it.
+void parse_pending_to(int to) {
   const int length = styled->length();
   const int from = pending_from;
-  if (from >= length) return;
-  const char carried = from == 0 ? 'A' : style_handed_on(stylebuf->byte_at(from - 1));
-  BufferPieces text = buffer_pieces(styled);
-  WritablePieces style = buffer_writable_pieces(stylebuf);
-  parse_in_chunks({text.first, text.second, text.first_length},
-                  {style.first, style.second, style.first_length}, from, length, carried,
-                  parse_chunks(length - from));
-  style_parsed_bytes += length - from;
-  for (Fl_Text_Editor *editor : watchers)
-    editor->redisplay_range(from, length);
+  to = std::min(to, length);
+  if (to > from) {
+    const char carried = from == 0 ? 'A' : style_handed_on(stylebuf->byte_at(from - 1));
+    BufferPieces text = buffer_pieces(styled);
+    WritablePieces style = buffer_writable_pieces(stylebuf);
+    parse_in_chunks({text.first, text.second, text.first_length},
+                    {style.first, style.second, style.first_length}, from, to, carried,
+                    parse_chunks(to - from));
+    style_parsed_bytes += to - from;
+    pending_from = to;
+    for (Fl_Text_Editor *editor : watchers)
+      editor->redisplay_range(from, to);
+  }
+  if (pending_from < length) return;
+  pending = false;
+  Fl::remove_timeout(pending_cb);
+  Fl::remove_idle(pending_idle_cb);
+  Fl::remove_check(pending_check_cb);
+}
+
+// Parses all that waits.
+void finish_pending() {
+  if (pending) parse_pending_to(styled->length());
 }
 
 // Whether some editor's window is shown and waits to be drawn.
@@ -300,27 +325,46 @@ bool views_undrawn() {
   return false;
 }
 
+// Waits for the views' first drawing, then hands on to the slices.
 void pending_cb(void *) {
-  if (pending && views_undrawn() && --polls_left > 0) {
+  if (!pending) return;
+  if (views_undrawn() && --polls_left > 0) {
     Fl::repeat_timeout(DEFER_POLL, pending_cb);
     return;
   }
-  finish_pending();
+  Fl::add_idle(pending_idle_cb);
 }
 
-// Input that may scroll or change the text first finishes the parse.
-int pending_dispatch(int event, Fl_Window *window) {
-  static const int input[] = {FL_PUSH,     FL_RELEASE,   FL_DRAG,       FL_MOUSEWHEEL,
-                              FL_KEYDOWN,  FL_KEYUP,     FL_SHORTCUT,   FL_PASTE,
-                              FL_DND_DRAG, FL_DND_ENTER, FL_DND_RELEASE};
-  if (pending && std::find(std::begin(input), std::end(input), event) != std::end(input))
-    finish_pending();
-  return previous_dispatch ? previous_dispatch(event, window) : Fl::handle_(event, window);
+// One slice, unless something waits to be drawn or handled: a key typed is
+// then drawn before the next slice.
+void pending_idle_cb(void *) {
+  if (!pending) return;
+  if ((Fl::damage() || Fl::ready()) && ++skips < SKIPS_MOST) return;
+  skips = 0;
+  const auto start = std::chrono::steady_clock::now();
+  const long long reach = static_cast<long long>(pending_from) + slice_bytes;
+  parse_pending_to(reach >= styled->length() ? styled->length()
+                                             : after_line(static_cast<int>(reach) - 1));
+  const double took =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (took < SLICE_SECONDS / 2) slice_bytes = std::min(SLICE_MOST, 2 * slice_bytes);
+  if (took > 2 * SLICE_SECONDS) slice_bytes = std::max(SLICE_LEAST, slice_bytes / 2);
+}
+
+// Before every drawing: what each view shows, and the lines after its
+// cursor, which its next layout may bring into view, are parsed.
+void pending_check_cb(void *) {
+  if (!pending) return;
+  int shown = 0;
+  for (Fl_Text_Editor *editor : watchers)
+    shown = std::max({shown, view_editor_last_shown(editor), editor->insert_position()});
+  const int to = skip_lines(styled, std::min(shown, styled->length()), SHOWN_MARGIN);
+  if (to > pending_from) parse_pending_to(to);
 }
 
 // After a whole text was read in: parses its first lines now and leaves the
-// rest for finish_pending; returns the end of what it parsed, or -1 when the
-// text is parsed whole now instead.
+// rest for the slices; returns the end of what it parsed, or -1 when the text
+// is parsed whole now instead.
 int defer_parse() {
   const int length = styled->length();
   if (length < DEFER_MIN) return -1;
@@ -335,22 +379,28 @@ int defer_parse() {
   parse_in_chunks({text.first, text.second, text.first_length},
                   {style.first, style.second, style.first_length}, 0, first, 'A', 1);
   style_parsed_bytes += first;
-  static bool dispatching;
-  if (!dispatching) {
-    dispatching = true;
-    previous_dispatch = Fl::event_dispatch();
-    Fl::event_dispatch(pending_dispatch);
-  }
   pending = true;
   pending_from = first;
   polls_left = DEFER_POLLS;
+  skips = 0;
   Fl::add_timeout(0, pending_cb);
+  Fl::add_check(pending_check_cb);
   return first;
+}
+
+// Before every letter of the text is parsed afresh (a text read in whole):
+// the letters' gap is put where the cursor is, at no cost, so that the first
+// keys move none of them.
+void place_gap_at_cursor() {
+  const int cursor = watchers.empty() ? 0 : watchers.back()->insert_position();
+  buffer_place_gap_unkept(stylebuf, std::min(cursor, stylebuf->length()));
 }
 
 } // namespace
 
 void style_finish() { finish_pending(); }
+
+void style_make_room(int pos, int bytes) { buffer_grow_room(stylebuf, pos, bytes + 1); }
 
 std::string style_letters(int start, int end) {
   finish_pending();
@@ -364,6 +414,8 @@ std::string style_letters(int start, int end) {
 void style_init(Fl_Text_Buffer *text) {
   pending = false;
   Fl::remove_timeout(pending_cb);
+  Fl::remove_idle(pending_idle_cb);
+  Fl::remove_check(pending_check_cb);
   styled = text;
   int n = styled->length();
   if (!stylebuf) stylebuf = new Fl_Text_Buffer(n);
@@ -401,16 +453,20 @@ void update(int pos, int inserted, int deleted, Fl_Text_Editor *editor, const ch
       parsed_start = 0;
       parsed_end = styled->length();
     } else if (pending) {
-      // The rest waits: parse it now, from this change's line on if that
-      // comes first, so that the change is parsed with it.
+      // The rest waits. A change before it (the newline that ends the last
+      // line parsed kept) is parsed now, up to the rest; one that reaches
+      // into the rest, or whose letters were kept, joins it from its line on.
       mirror(pos, inserted, deleted);
       stylebuf->select(pos, std::max(0, pos + inserted - deleted));
-      int from = pos + deleted <= pending_from ? pending_from + inserted - deleted : pending_from;
-      pending_from = std::min(from, line_start_at(styled, pos));
-      parsed_start = pending_from;
-      parsed_end = styled->length();
-      finish_pending();
-      return;
+      parsed_start = parsed_end = 0;
+      if (pos + deleted < pending_from && !kept) {
+        pending_from += inserted - deleted;
+        parsed_end = restyle(pos, inserted, &parsed_start, pending_from);
+        trim_scratch();
+      } else {
+        pending_from = std::min(pending_from, line_start_at(styled, pos));
+        if (kept) finish_pending();
+      }
     } else {
       mirror(pos, inserted, deleted);
       // The toolkit orders the ends; a deletion at the very start must not
@@ -422,7 +478,7 @@ void update(int pos, int inserted, int deleted, Fl_Text_Editor *editor, const ch
         return;
       }
       parsed_end = kept ? restyle_with(pos, inserted, kept, &parsed_start)
-                        : restyle(pos, inserted, &parsed_start);
+                        : restyle(pos, inserted, &parsed_start, styled->length());
       trim_scratch();
     }
   }
@@ -453,10 +509,16 @@ void style_release() {
   // A change made while no editor watched left the letters out of step.
   if (stylebuf->length() != styled->length()) {
     style_init(styled);
-  } else if (held_start == 0 && held_end == end && (end = defer_parse()) >= 0) {
   } else {
-    end = restyle(held_start, held_end - held_start, &start);
-    trim_scratch();
+    const bool whole = held_start == 0 && held_end == end;
+    if (whole) place_gap_at_cursor();
+    const int deferred = whole ? defer_parse() : -1;
+    if (deferred >= 0) {
+      end = deferred;
+    } else {
+      end = restyle(held_start, held_end - held_start, &start, end);
+      trim_scratch();
+    }
   }
   parsed_start = start;
   parsed_end = end;

@@ -56,10 +56,21 @@ void style_release();
 
 // A text read in whole that is large has only its first lines parsed when
 // the last hold is released; the rest waits until the views have drawn them,
-// and is parsed, at once, before any further change, hold or input event, so
-// that no letter of it is ever drawn or read by a change unparsed. Parses
-// what waits now, if anything does (for tests, and for readers of stylebuf).
+// and is then parsed in slices of about a millisecond, one a turn of the event
+// loop, so that input is handled between them. No letter of it is ever drawn
+// or read by a change unparsed: what a view is about to draw, and the lines
+// after its cursor, are parsed before each drawing, a change before the rest
+// is parsed up to it, and a new hold parses all of it first. When every
+// letter is parsed afresh, the letters' gap is first put at the cursor, so
+// that the first keys move none of them. style_finish parses what waits now,
+// if anything does (for tests, and for readers of stylebuf).
 void style_finish();
+
+// Makes room in stylebuf, its pages left unmapped, for the letters of bytes
+// bytes about to come in at pos as a series of held insertions (a file read
+// in), so that the letters move at most once, however the text's own room
+// grows meanwhile.
+void style_make_room(int pos, int bytes);
 
 // The letters of [start, end) of the text, the whole text parsed first: kept
 // by the history with a Replace All, for its undo.

@@ -10,6 +10,7 @@
 #include "styling/parallel_parse.h"
 #include "styling/style_buffer.h"
 #include "text/line_search.h"
+#include "text/view_editor.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -298,12 +299,15 @@ TEST_F(LargeOpen, AChangeWhileTheRestWaitsLeavesAWholeParse) {
   const std::string whole = fresh_parse(text);
   for (const Change &change : changes) {
     SCOPED_TRACE(change.name);
+    const long long parsed = style_parsed_bytes;
     load_file(path.c_str(), -1);
-    ASSERT_NE(style_text(), whole) << "the rest was parsed already";
+    ASSERT_LT(style_parsed_bytes - parsed, static_cast<long long>(text.size()))
+        << "the rest was parsed already";
     const int pos = static_cast<int>(change.at * textbuf->length());
     if (change.deleted) textbuf->remove(pos, pos + change.deleted);
     textbuf->insert(pos, change.text);
-    expect_fresh("after the change");
+    style_finish();
+    expect_fresh("after the change, once the rest is parsed");
   }
 }
 
@@ -324,21 +328,43 @@ TEST_F(LargeOpen, TheLettersAroundTheCursorAreRightAtOnce) {
   }
 }
 
-// Input to a view, which could scroll past what is parsed, first parses the
-// rest; so does a view drawn, soon after.
-TEST_F(LargeOpen, InputOrTheFirstDrawParsesTheRest) {
+// The rest is parsed in slices once the view has drawn, and a key typed
+// meanwhile waits for none of it: the key's line is parsed at once, the rest
+// still waits, and every letter agrees with a whole parse in the end. A view
+// scrolled far in has what it shows parsed before it draws.
+TEST_F(LargeOpen, TheRestIsParsedInSlicesAndAKeyWaitsForNone) {
+  const long long parsed = style_parsed_bytes;
+  auto parsed_since = [&] { return style_parsed_bytes - parsed; };
   load_file(path.c_str(), -1);
-  ASSERT_NE(style_text(), fresh_parse(text));
-  Fl::e_dy = 0;
-  Fl::handle(FL_MOUSEWHEEL, view);
-  expect_fresh("after the wheel");
+  view->show();
+  const long long size = static_cast<long long>(text.size());
+  ASSERT_LT(parsed_since(), size) << "the rest was parsed at once";
+  view->text_editor->insert_position(0);
+  view->text_editor->insert("/*");
+  EXPECT_LT(parsed_since(), size) << "the key parsed the rest";
+  const std::string keyed = "/*" + text;
+  const std::string whole = fresh_parse(keyed);
+  const size_t first_line = keyed.find('\n') + 1;
+  EXPECT_TRUE(style_text().compare(0, first_line, whole, 0, first_line) == 0);
+  int turns = 0;
+  for (; turns < 10000 && style_text() != whole; turns++)
+    Fl::wait(0.001);
+  EXPECT_GT(turns, 1) << "the rest was parsed in one go";
+  expect_fresh("after the view was drawn");
 
   load_file(path.c_str(), -1);
   view->show();
-  const std::string whole = fresh_parse(text);
-  for (int i = 0; i < 1000 && style_text() != whole; i++)
-    Fl::wait(0.01);
-  expect_fresh("after the view was drawn");
+  const int far_in = static_cast<int>(text.size() * 3 / 4);
+  view->text_editor->insert_position(far_in);
+  view->text_editor->show_insert_position();
+  Fl::check();
+  const std::string shown = fresh_parse(text);
+  const int last = view_editor_last_shown(view->text_editor);
+  ASSERT_GE(last, far_in);
+  EXPECT_TRUE(style_text().compare(far_in, last - far_in, shown, far_in, last - far_in) == 0)
+      << "a view drew letters not parsed";
+  style_finish();
+  expect_fresh("once the rest is parsed");
 }
 
 } // namespace

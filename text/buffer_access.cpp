@@ -217,3 +217,27 @@ void buffer_take_gap(Fl_Text_Buffer *buffer, int count) {
   buffer->*B::cursor_hint = pos + count;
   (buffer->*B::notify)(pos, 0, count, 0, nullptr);
 }
+
+char *buffer_tail_room(Fl_Text_Buffer *buffer, int bytes) {
+  using B = BufferMembers;
+  if (buffer->*B::gap_start != 0) (buffer->*B::shift_gap)(0);
+  buffer->*B::gap_end -= bytes;
+  return buffer->*B::text + buffer->*B::gap_end;
+}
+
+void buffer_take_tail(Fl_Text_Buffer *buffer, int count) {
+  using B = BufferMembers;
+  const int pos = buffer->length();
+  (buffer->*B::notify_predelete)(pos, 0);
+  buffer->*B::text_length += count;
+  (buffer->*B::follow_selections)(pos, 0, count);
+  buffer->*B::cursor_hint = pos + count;
+  (buffer->*B::notify)(pos, 0, count, 0, nullptr);
+}
+
+void buffer_place_gap_unkept(Fl_Text_Buffer *buffer, int pos) {
+  using B = BufferMembers;
+  const int gap = buffer->*B::gap_end - buffer->*B::gap_start;
+  buffer->*B::gap_start = pos;
+  buffer->*B::gap_end = pos + gap;
+}

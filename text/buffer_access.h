@@ -90,6 +90,28 @@ GapRoom buffer_gap_at(Fl_Text_Buffer *buffer, int pos);
 // bytes there. For a buffer whose own undo is off.
 void buffer_take_gap(Fl_Text_Buffer *buffer, int count);
 
+// Room for a text read in whole after the gap rather than before it, so that
+// the first edits at its start (where the cursor of a file just opened
+// stands) move none of it. For an empty buffer whose gap holds at least
+// bytes: the gap stays at 0 and the last bytes bytes of it become room past
+// the text's end, where the text's bytes go (returned); buffer_take_tail makes
+// them part of the text. The buffer may not change otherwise until the room
+// is filled, or given up.
+char *buffer_tail_room(Fl_Text_Buffer *buffer, int bytes);
+
+// Makes the first count bytes of the room past the text's end (made by
+// buffer_tail_room, count at most what is left of it), written there by the
+// caller, part of the text at its end: the selections, the cursor and every
+// callback hear of it as of the toolkit's insert of those bytes there. For a
+// buffer whose own undo is off.
+void buffer_take_tail(Fl_Text_Buffer *buffer, int count);
+
+// Moves the gap to pos without moving the bytes: what the text holds
+// afterwards is unspecified. For a buffer whose every byte is written afresh
+// next (the style letters of a text read in whole), so that the gap stands
+// where the first edit will be at no cost.
+void buffer_place_gap_unkept(Fl_Text_Buffer *buffer, int pos);
+
 // The bytes the buffer holds room for: its text plus its gap.
 int buffer_capacity(const Fl_Text_Buffer *buffer);
 

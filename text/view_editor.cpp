@@ -215,3 +215,5 @@ void layout_when_shown(ViewEditor *editor) {
   editor->resize(editor->x(), editor->y(), editor->w(), editor->h());
   editor->redraw();
 }
+
+int view_editor_last_shown(const Fl_Text_Display *editor) { return editor->*D::last_char; }

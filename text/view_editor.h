@@ -99,6 +99,10 @@ void view_editor_show_insert_position_later(ViewEditor *editor);
 // stays where it is. The editor's lines are not wrapped.
 void view_editor_show_in_middle(Fl_Text_Editor *editor);
 
+// The last position editor's display shows, as its layout last found it: for
+// work that must be done before what shows is drawn.
+int view_editor_last_shown(const Fl_Text_Display *editor);
+
 // Editor's metrics, measured again only when its fonts or style table changed.
 const ViewMetrics &view_metrics(ViewEditor *editor);
 
