@@ -1,6 +1,7 @@
 // The text drawing: a word far along a line is drawn with the same pixels as
 // the same word at the start of a line, whatever the offset, up to the end of
-// a line of 10 MB.
+// a line of 10 MB; and every byte that begins no UTF-8 sequence is drawn as
+// a mark of its own, one cell wide.
 #include "tests/support.h"
 
 #include "app/editor_window.h"
@@ -82,6 +83,38 @@ TEST_F(TextDrawing, AWordFarAlongALineIsDrawnAsAtItsStart) {
     settle();
     std::vector<unsigned char> got = row_pixels(view, pos, width, &x);
     EXPECT_TRUE(got == expected) << "the word is drawn differently at x " << x;
+  }
+  view->hide();
+}
+
+// Every byte from 0x80 on, alone between spaces, each line ending with one:
+// each takes one cell, and the cell holds ink (its letter, or a box).
+TEST_F(TextDrawing, EveryStrayByteIsAMarkOfOneCell) {
+  text_drawing_install();
+  std::string text;
+  for (int b = 0x80; b < 0x100; b++)
+    text += std::string(1, static_cast<char>(b)) + ((b & 15) == 15 ? "\n" : " ");
+  set_document(text);
+  EditorWindow *view = open_view();
+  view->show();
+  Fl_Text_Editor *editor = view->text_editor;
+  editor->hide_cursor();
+  settle();
+  fl_font(FL_COURIER, 14);
+  const int cell = static_cast<int>(fl_width("x", 1));
+  const int height = fl_height(FL_COURIER, 14);
+  for (int b = 0x80; b < 0x100; b++) {
+    SCOPED_TRACE("byte " + std::to_string(b));
+    const int pos = 2 * (b - 0x80);
+    int x = 0, y = 0, after = 0;
+    ASSERT_TRUE(editor->position_to_xy(pos, &x, &y));
+    ASSERT_TRUE(editor->position_to_xy(pos + 1, &after, &y));
+    EXPECT_EQ(after - x, cell);
+    std::vector<unsigned char> pixels = drawn_pixels(view, x, y, cell, height);
+    bool ink = false;
+    for (unsigned char channel : pixels)
+      ink = ink || channel < 160;
+    EXPECT_TRUE(ink) << "nothing drawn";
   }
   view->hide();
 }

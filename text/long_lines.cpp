@@ -677,7 +677,8 @@ void mend_row_press(ViewEditor *editor, LongView &view, int event) {
 void long_mouse(ViewEditor *editor, int event) {
   LongView *view = editor->long_view;
   if (event == FL_PUSH || event == FL_DRAG) {
-    if (!view || !view->laid_out || view->pressed || !editor->buffer()) return;
+    if (!view || !view->laid_out || view->pressed || !editor->buffer() || editor->toolkit_layout)
+      return;
     view->row_event = event;
     auto &area = editor->*D::area;
     int x = Fl::event_x(), y = Fl::event_y();

@@ -27,12 +27,17 @@
 // change on or inserting a long line, a scroll to an insert position on one
 // or LONG_ROW bytes or more beyond what shows, which the toolkit would count
 // a byte at a time), and goes back to the toolkit's own steps as soon as none
-// shows. This applies only where every character the view draws advances
-// alike and a tab is as wide as its columns: lines are not wrapped, the fonts
-// are monospaced, no line numbers, scroll bars right and below; any other
-// view, every view's first layout and any layout asked for before the display
-// heard a change, is the toolkit's alone. The row height is the toolkit's own, measured once per
-// view (view_editor.h).
+// shows; or while its text may hold a byte that leads the toolkit over a
+// line break (leads_over_line_break in byte_keys.h: a byte that begins no
+// UTF-8 sequence, close before a '\n'), from the change that puts one in
+// until the text is emptied. The toolkit finds a row's end by stepping
+// through its characters, by the length each first byte announces, and from
+// such a byte steps over the line break: it would show two lines as one row.
+// Here each row ends at its line break, found by memchr. This applies only where every character
+// the view draws advances alike and a tab is as wide as its columns: lines are not wrapped, the
+// fonts are monospaced, no line numbers, scroll bars right and below; any other view, every view's
+// first layout and any layout asked for before the display heard a change, is the toolkit's alone.
+// The row height is the toolkit's own, measured once per view (view_editor.h).
 //
 // Checked against FLTK 1.3.8, whose steps these repeat. On another version
 // the gate is the tests that compare views laid out here with views the
@@ -48,9 +53,13 @@
 // under it from the row's start. long_mouse makes that start, for the toolkit,
 // a tab stop near the mouse, the offset moved to match, until the toolkit
 // next lays the view out, draws it or hears a change, or the event is
-// handled. Not here: a move between two long lines far along them, the mouse
-// held beyond the view's edges (which scrolls the view), and the line start
-// and end that Home, End and a triple click find a character at a time.
+// handled. On a row whose line ends with a byte that leads the toolkit over
+// its line break, the toolkit would place a press or a drag on that byte's
+// right half or past the row's end beyond the line break, and pick a word or
+// a line on into the next: long_mouse brings what it did back onto the line.
+// Not here: a move between two long lines far along them, the mouse held
+// beyond the view's edges (which scrolls the view), and the line start and
+// end that Home, End and a triple click find a character at a time.
 #pragma once
 
 class ViewEditor;
@@ -74,7 +83,7 @@ void long_resize(ViewEditor *editor, int x, int y, int w, int h);
 
 // Around the toolkit's handling of a press or a drag of the mouse in editor:
 // before it with the event (as above), after it with FL_NO_EVENT. Other
-// events do nothing.
+// events do nothing. A view laid out by the toolkit alone is left alone too.
 void long_mouse(ViewEditor *editor, int event);
 
 // Before the toolkit handles a key in editor: for a move up or down, sets the

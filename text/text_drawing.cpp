@@ -4,7 +4,10 @@
 
 #include <FL/Fl_Device.H>
 #include <FL/fl_draw.H>
+#include <FL/fl_utf8.h>
 #include <string.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +27,7 @@ public:
   using Fl_Xlib_Graphics_Driver::width;
 
 private:
+  void draw_marked(const char *str, int n, int x, int y);
   double advance(); // see below
   double pieces_width(const char *str, int n);
   // The advances measured so far, one per font and size: a styled line
@@ -119,11 +123,56 @@ void PiecewiseTextDriver::draw(const char *str, int n, int x, int y) {
     if (left > X_COORDINATE_MAX) break;
     int ix = static_cast<int>(left);
     if (left >= -X_COORDINATE_MAX && not_clipped(ix, top, static_cast<int>(width) + 1, rows))
-      Fl_Xlib_Graphics_Driver::draw(str, length, ix, y);
+      draw_marked(str, length, ix, y);
     left += width;
     str += length;
     n -= length;
   }
+}
+
+// Whether the byte at str, of the n there, begins no valid UTF-8 sequence and
+// has no letter that shows: the toolkit draws a stray byte as its letter in
+// Windows-1252 (Latin-1 beyond 0x9F), and five of those bytes name control
+// characters, which some fonts draw as nothing, as they draw the no-break
+// space and the soft hyphen.
+bool stray_without_ink(const char *str, int n) {
+  const unsigned char byte = static_cast<unsigned char>(*str);
+  if (byte != 0x81 && byte != 0x8D && byte != 0x8F && byte != 0x90 && byte != 0x9D &&
+      byte != 0xA0 && byte != 0xAD)
+    return false;
+  int length = 1;
+  fl_utf8decode(str, str + n, &length);
+  return length == 1;
+}
+
+// Draws n bytes of str at x, y as the toolkit does, but for a stray byte
+// without ink, drawn as a box in its place (one cell of a monospaced font,
+// as the toolkit measures it). A stray byte is one character: a Latin-1
+// letter, by far the commonest in C files (an old comment, a string), is
+// drawn as that letter, so that the text reads as its author wrote it; a byte
+// whose letter would leave its cell blank gets the box, so that every byte
+// shows.
+void PiecewiseTextDriver::draw_marked(const char *str, int n, int x, int y) {
+  int from = 0;
+  double left = x;
+  for (int i = 0; i < n; i++) {
+    if (static_cast<unsigned char>(str[i]) < 0x80 || !stray_without_ink(str + i, n - i)) continue;
+    if (i > from) {
+      Fl_Xlib_Graphics_Driver::draw(str + from, i - from, static_cast<int>(left), y);
+      left += PiecewiseTextDriver::width(str + from, i - from);
+    }
+    const double cell = PiecewiseTextDriver::width(str + i, 1);
+    const int top = y - height() + descent();
+    Fl_Xlib_Graphics_Driver::rect(static_cast<int>(left) + 1, top + 2,
+                                  std::max(1, static_cast<int>(cell) - 2),
+                                  std::max(1, height() - 4));
+    left += cell;
+    from = i + 1;
+  }
+  if (from == 0)
+    Fl_Xlib_Graphics_Driver::draw(str, n, x, y);
+  else if (from < n)
+    Fl_Xlib_Graphics_Driver::draw(str + from, n - from, static_cast<int>(left), y);
 }
 
 // Width of n bytes of str: for printable ASCII in a font whose characters all

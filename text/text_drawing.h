@@ -4,8 +4,9 @@
 // (a long line in one style run) makes Xlib lose track of its requests and
 // abort the process. This module puts a graphics driver in place of the
 // display's own that draws every string in short pieces and skips the pieces
-// that fall outside the clip. It changes no text and no style; it knows
-// nothing of buffers or views.
+// that fall outside the clip; and, where a string holds a byte that begins no
+// UTF-8 sequence and whose letter shows nothing, draws a box in its cell. It
+// changes no text and no style; it knows nothing of buffers or views.
 #pragma once
 
 // Longest string handed to the toolkit's own drawing in one call, in bytes:
