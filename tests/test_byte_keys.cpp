@@ -12,6 +12,10 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 
+#include <algorithm>
+#include <random>
+#include <string>
+
 namespace {
 
 constexpr Selection nothing{0, 0, 0};
@@ -162,6 +166,49 @@ INSTANTIATE_TEST_SUITE_P(Keys, ByteKeysTest, ::testing::ValuesIn(key_cases()),
                          [](const ::testing::TestParamInfo<KeyCase> &info) {
                            return std::string(info.param.description);
                          });
+
+// Which bytes lead the toolkit over a line break: every byte of 0xC0 or more
+// just before one, a lead byte whose length reaches it, and nothing valid.
+TEST(ByteKeys, LeadsOverALineBreakWhereTheToolkitSteps) {
+  Fl_Text_Buffer buffer;
+  for (int b = 1; b < 256; b++) {
+    if (b == '\n') continue;
+    buffer.text((std::string("x") + static_cast<char>(b) + "\ny").c_str());
+    EXPECT_EQ(leads_over_line_break(&buffer, 0, 2), b >= 0xC0) << "byte " << b;
+  }
+  struct {
+    const char *text;
+    bool leads;
+  } cases[] = {{"\xe2x\ny", true},
+               {"\xe2xy\nz", false},
+               {"\xc3\xa9\n", false},
+               {"\xf0\x9f\x98\x80\n", false},
+               {"\xfc\x80\x80\x80\x80\n", true},
+               {"\xf8" "ab\n", true},
+               {"ab\xe9", false}};
+  for (const auto &c : cases) {
+    buffer.text(c.text);
+    EXPECT_EQ(leads_over_line_break(&buffer, 0, buffer.length()), c.leads)
+        << ::testing::PrintToString(std::string(c.text));
+  }
+  // Wherever the toolkit reads a line on past its line break, its bytes lead
+  // it there: random lines of every kind of byte, across the gap too.
+  std::mt19937 random(7);
+  std::string text;
+  while (text.size() < 20000)
+    text += random() % 9 == 0 ? '\n' : static_cast<char>(0x80 + random() % 0x80);
+  buffer.text(text.c_str());
+  buffer.insert(9000, "gap");
+  for (int start = 0; start < buffer.length(); start = buffer.skip_lines(start, 1)) {
+    int end = start;
+    while (end < buffer.length() && buffer.byte_at(end) != '\n')
+      end++;
+    if (buffer.line_end(start) != end) {
+      EXPECT_TRUE(leads_over_line_break(&buffer, std::max(start, end - 5), end))
+          << "line at " << start;
+    }
+  }
+}
 
 // A second view has the same keys, and Shift+Delete stays the toolkit's Cut.
 TEST(ByteKeys, EveryViewGetsTheKeysAndShiftDeleteStaysCut) {

@@ -7,7 +7,9 @@
 #include "tests/support.h"
 
 #include "app/document.h"
+#include "app/edit_commands.h"
 #include "app/editor_window.h"
+#include "app/lines.h"
 #include "text/long_lines.h"
 #include "text/text_drawing.h"
 #include "text/toolkit_members.h"
@@ -16,6 +18,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
+#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
@@ -121,7 +124,8 @@ class LineRows : public EditorTest {};
 
 // Random texts and random edits, the rows checked in two views after each;
 // every few steps, End and a letter typed on a line shown lands at its end,
-// Down from there goes to the next line, Up back and Page Down a page on;
+// Down from there goes to the next line, Up and Home back to its start and
+// Page Down a page on;
 // a press or a drag leaves the cursor on the line of the row under the mouse.
 TEST_F(LineRows, RowsAreTheBytesLinesThroughRandomEditsInTwoViews) {
   text_drawing_install();
@@ -239,6 +243,8 @@ TEST_F(LineRows, RowsAreTheBytesLinesThroughRandomEditsInTwoViews) {
           press(view, FL_Up);
           EXPECT_EQ(line_start_of(typed, editor->insert_position()), start)
               << "Up from the line at " << below;
+          press(view, FL_Home);
+          EXPECT_EQ(editor->insert_position(), start) << "Home on the line at " << start;
         }
         // A page down goes as many lines on as the view has rows but one.
         int pages_line = start;
@@ -259,6 +265,38 @@ TEST_F(LineRows, RowsAreTheBytesLinesThroughRandomEditsInTwoViews) {
   }
   for (EditorWindow *view : views)
     view->hide();
+}
+
+// Go to Line and Find scroll to the line the bytes say, every line of the text
+// ending in a stray byte, and the rows shown are still the lines.
+TEST_F(LineRows, GoToLineAndFindReachTheBytesLines) {
+  text_drawing_install();
+  std::string text;
+  std::vector<int> starts;
+  for (int i = 1; i <= 300; i++) {
+    starts.push_back(static_cast<int>(text.size()));
+    text += "line " + std::to_string(i) + " ends " + ODD[i % ODD_KINDS] + "\n";
+  }
+  EditorWindow *view = shown_view_on(text, 0);
+  Fl_Text_Editor *editor = view->text_editor;
+  settle();
+  auto shows = [&](int line) {
+    int row;
+    return (editor->*(D::position_row))(starts[line - 1], &row) &&
+           (editor->*D::line_starts)[row] == starts[line - 1];
+  };
+  go_to_line(editor, 150);
+  settle();
+  EXPECT_EQ(editor->insert_position(), starts[149]);
+  EXPECT_TRUE(shows(150));
+  EXPECT_EQ(rows_shown(editor), rows_of_bytes(editor, text));
+  snprintf(view->search_text, sizeof view->search_text, "%s", "line 270 ");
+  find_again(view);
+  settle();
+  EXPECT_EQ(line_start_of(text, editor->insert_position()), starts[269]);
+  EXPECT_TRUE(shows(270));
+  EXPECT_EQ(rows_shown(editor), rows_of_bytes(editor, text));
+  view->hide();
 }
 
 struct Key {

@@ -271,10 +271,16 @@ bool leads_over_line_break(const Fl_Text_Buffer *buffer, int from, int to) {
         i += 8;
         continue;
       }
-      if (static_cast<unsigned char>(bytes[i]) >= 0xC0) {
-        const int step = fl_utf8len1(bytes[i]);
+      const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+      if (byte >= 0xC0) {
+        // The toolkit's step from such a byte (fl_utf8len1).
+        const int step = byte >= 0xFC   ? 6
+                         : byte >= 0xF8 ? 5
+                         : byte >= 0xF0 ? 4
+                         : byte >= 0xE0 ? 3
+                                        : 2;
         for (int k = 1; k < step && at + i + k < length; k++)
-          if (buffer->byte_at(at + i + k) == '\n') leads = true;
+          if ((i + k < n ? bytes[i + k] : buffer->byte_at(at + i + k)) == '\n') leads = true;
       }
       i++;
     }
