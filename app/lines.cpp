@@ -42,10 +42,10 @@ long parse_line_number(const char *text) {
 
 // The lines a selection covers, for Tab and Shift+Tab.
 struct LineBlock {
-  int start = 0;          // the first line's start
-  int end = 0;            // where the selection ends
-  bool cursor_at_start;   // the cursor was at the selection's start
-  std::vector<int> lines; // the starts of the lines covered, from start, all < end
+  int start = 0;                // the first line's start
+  int end = 0;                  // where the selection ends
+  bool cursor_at_start = false; // the cursor was at the selection's start
+  std::vector<int> lines;       // the starts of the lines covered, from start, all < end
 };
 
 // The lines the selection covers when it holds a line break; false otherwise.

@@ -158,8 +158,10 @@ void view_editor_show_in_middle(Fl_Text_Editor *editor) {
   ViewEditor *view_editor = dynamic_cast<ViewEditor *>(editor);
   Fl_Text_Buffer *buffer = editor->buffer();
   const int rows = editor->*D::visible_rows;
-  // A layout held or not made yet has no rows to count in.
-  if (!buffer || rows < 2 || (view_editor && view_editor->layout_held)) {
+  // A layout held or not made yet has no rows to count in, and a display
+  // held from hearing changes no first character to count from.
+  if (!buffer || rows < 2 ||
+      (view_editor && (view_editor->layout_held || view_editor->held_display))) {
     editor->show_insert_position();
     return;
   }
