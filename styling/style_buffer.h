@@ -41,16 +41,15 @@ void style_update(int pos, int inserted, int deleted, int restyled, const char *
 void style_changed(int pos, int inserted, int deleted, const char *letters, int letter_count);
 
 // A hold on the style upkeep, for a long series of changes that nobody sees in
-// between (a file read in pieces, Replace All, an undo of many steps). Holds
-// nest. While one is held, style_update keeps stylebuf as long as the text
+// between: a file read in pieces. Holds nest. While one is held, style_update keeps stylebuf as long as the text
 // (room for every byte inserted, deleted letters removed) and notes only the
 // span that the changes touched, kept true as later changes shift it; it
 // parses nothing and redraws nothing. The last release parses that span once,
 // from the start of its first line and on past its end until a newline hands
 // on what it did before, on all cores when the span is long, and has every
 // watching editor redraw what it parsed: stylebuf then equals a fresh parse of
-// the whole text, as after the same changes made unheld. The modify callbacks
-// hear of every change as they would without a hold.
+// the whole text, as after the same changes made unheld. The text's other
+// listeners hear of every change as they would without a hold.
 void style_hold();
 void style_release();
 

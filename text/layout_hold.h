@@ -1,46 +1,32 @@
-// Holding back the views' editors while a long series of changes that nobody
-// sees in between goes on: a file read in pieces, an undo of many changes.
+// Holding back the views' editors while a file is read in, in pieces that
+// nobody sees in between.
 //
 // The toolkit keeps an editor in step with its buffer after every change (line
 // starts, scroll bars, the width of every visible line) and lays it out again
 // after every scroll; on a line of many megabytes each of those scans the
-// whole line, and a series of them costs minutes. A hold stops both: a held
-// editor's display hears of no change until the hold ends, when it hears of
-// them all as one change, is put back at the line and offset it showed and is
-// laid out once. An editor is held only in the states where that end is
-// certain (no wrapping; for a series of changes made from an editor, both
-// scroll bars shown and the number of lines unchanged). A view scrolled
-// sideways is clamped after each change as the toolkit would, while its rows
-// hold printable ASCII in fonts whose characters all advance alike; beyond
-// that the toolkit takes it over again. Holding changes nothing that any
-// other modify callback sees.
+// whole line, and a load of many pieces costs minutes. A hold stops both: a
+// held editor's display hears of no change until the hold ends, when it hears
+// of them all as one change and is laid out once. An editor is held only where
+// that end is certain: neither scrolled sideways nor wrapping. The only scroll
+// a load asks for is to the insert position, which pieces inserted at or after
+// it never move. Holding changes nothing that any other listener of the text
+// sees. The hold ends with its scope:
+//   LayoutHold hold(textbuf);
 //
-// A command says what it holds in one line, and the hold ends with its scope:
-//   LayoutHold hold(textbuf);                  // a load
-//   LayoutHold hold(editor, lines_change);     // changes made from editor
-//
-// Uses the editors of view_editor.h; knows nothing of long_lines.h.
+// Uses the editors of view_state.h and the layout of long_lines.h.
 #pragma once
 
 #include <vector>
 
 class Fl_Text_Buffer;
-class Fl_Text_Editor;
 class ViewEditor;
 struct HeldDisplay;
 
 class LayoutHold {
 public:
-  // For a load into buffer: holds every view editor on buffer that is neither
-  // scrolled sideways nor wrapping. The only scroll a load asks for is to the
-  // insert position, which pieces inserted at or after it never move.
+  // Holds every view editor on buffer that is neither scrolled sideways nor
+  // wrapping, and not held already.
   explicit LayoutHold(Fl_Text_Buffer *buffer);
-
-  // For changes made from editor (an undo of many): holds every shown view
-  // editor on editor's buffer whose layout can wait, and none when
-  // lines_change (either text holds a line break). The caller shows the
-  // insert position once the hold ends.
-  LayoutHold(Fl_Text_Editor *editor, bool lines_change);
 
   // Ends the hold as release() does.
   ~LayoutHold();

@@ -5,7 +5,7 @@
 #include "text/line_columns.h"
 #include "text/line_search.h"
 #include "text/toolkit_members.h"
-#include "text/view_editor.h"
+#include "text/view_state.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Scrollbar.H>
@@ -15,6 +15,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,13 @@ struct LongView {
   Fl_Text_Buffer window, window_styles;
   std::vector<int> window_starts;
   std::string text, style_text;
+  // While the toolkit draws the copy: the view's own state, put back by
+  // long_draw_end.
+  struct Drawn {
+    Fl_Text_Buffer *buffer = nullptr, *styles = nullptr;
+    int *starts = nullptr;
+    int first = 0, last = 0, offset = 0, cursor = 0, cursor_on = 0;
+  } drawn;
 };
 
 namespace {
@@ -60,14 +68,14 @@ namespace {
 constexpr int NO_HINT = -1; // the toolkit's mark for no cursor hint
 
 LongView &long_view(ViewEditor *editor) {
-  if (!editor->long_view) editor->long_view = new LongView;
+  if (!editor->long_view) editor->long_view = std::make_shared<LongView>();
   return *editor->long_view;
 }
 
 // Puts back the row and the offset that a press moved, before anything else
 // reads them.
 void put_back(ViewEditor *editor) {
-  LongView *view = editor->long_view;
+  LongView *view = editor->long_view.get();
   if (!view || !view->pressed) return;
   view->pressed = false;
   (editor->*D::line_starts)[view->pressed_row] = view->pressed_start;
@@ -419,11 +427,6 @@ int line_end_after(ViewEditor *editor, int pos) {
 
 } // namespace
 
-void long_forget(ViewEditor *editor) {
-  delete editor->long_view;
-  editor->long_view = nullptr;
-}
-
 void long_modified_cb(ViewEditor *editor, int pos, int inserted, int deleted, int restyled,
                       const char *deleted_text) {
   put_back(editor);
@@ -476,7 +479,7 @@ void long_modified_cb(ViewEditor *editor, int pos, int inserted, int deleted, in
   } else if (cursor > pos) {
     cursor = cursor < pos + deleted ? pos : cursor + inserted - deleted;
   }
-  editor->resize(editor->x(), editor->y(), editor->w(), editor->h());
+  editor->size(editor->w(), editor->h()); // lays the editor out: size() calls its resize
   if (!editor->visible_r()) return;
   if (scrolled) {
     editor->damage(FL_DAMAGE_EXPOSE);
@@ -499,7 +502,7 @@ void long_modified_cb(ViewEditor *editor, int pos, int inserted, int deleted, in
   editor->redisplay_range(start, end);
 }
 
-void long_resize(ViewEditor *editor, int x, int y, int w, int h) {
+bool long_resize(ViewEditor *editor, int x, int y, int w, int h) {
   put_back(editor);
   LongView &view = long_view(editor);
   // The text may have changed unheard (a modify callback that runs before the
@@ -520,9 +523,8 @@ void long_resize(ViewEditor *editor, int x, int y, int w, int h) {
     advance = 0;
   if (!advance) {
     // The first layout is the toolkit's: it sets the margins kept below.
-    editor->toolkit_resize(x, y, w, h);
     view.laid_out = true;
-    return;
+    return false;
   }
   // The toolkit's row height, which its own layout measures again each time.
   editor->*D::row_height = view_metrics(editor).row_height;
@@ -539,7 +541,7 @@ void long_resize(ViewEditor *editor, int x, int y, int w, int h) {
   int right = inner_w - left - area.w - (vertical->visible() ? bar : 0);
   int bottom = inner_h - top_margin - area.h - (horizontal->visible() ? bar : 0);
 
-  editor->Fl_Widget::resize(x, y, w, h);
+  editor->set_box(x, y, w, h);
   inner_x = x + Fl::box_dx(box), inner_y = y + Fl::box_dy(box);
   inner_w = w - Fl::box_dw(box), inner_h = h - Fl::box_dh(box);
   area.x = inner_x + left;
@@ -565,8 +567,8 @@ void long_resize(ViewEditor *editor, int x, int y, int w, int h) {
         vertical->set_visible();
         area.x = inner_x + left;
         area.w = inner_w - bar - left - right;
-        vertical->resize(inner_x + inner_w - bar, area.y - top_margin, bar,
-                         area.h + top_margin + bottom);
+        vertical->position(inner_x + inner_w - bar, area.y - top_margin);
+        vertical->size(bar, area.h + top_margin + bottom);
       }
       if (vertical->visible() || longest_row(editor, advance) > area.w) {
         if (!horizontal->visible()) {
@@ -574,7 +576,8 @@ void long_resize(ViewEditor *editor, int x, int y, int w, int h) {
           again = true;
         }
         area.h = inner_h - top_margin - bottom - bar;
-        horizontal->resize(area.x - left, inner_y + inner_h - bar, area.w + left + right, bar);
+        horizontal->position(area.x - left, inner_y + inner_h - bar);
+        horizontal->size(area.w + left + right, bar);
       }
     }
   }
@@ -598,6 +601,7 @@ void long_resize(ViewEditor *editor, int x, int y, int w, int h) {
     editor->redraw();
   (editor->*D::update_vertical_bar)();
   update_horizontal_bar(editor, advance);
+  return true;
 }
 
 // A press or a drag on a row whose line ends with a stray byte that leads the
@@ -675,7 +679,7 @@ void mend_row_press(ViewEditor *editor, LongView &view, int event) {
 // and on a long row the row's start, for the toolkit, a tab stop near the
 // mouse.
 void long_mouse(ViewEditor *editor, int event) {
-  LongView *view = editor->long_view;
+  LongView *view = editor->long_view.get();
   if (event == FL_PUSH || event == FL_DRAG) {
     if (!view || !view->laid_out || view->pressed || !editor->buffer() || editor->toolkit_layout)
       return;
@@ -719,7 +723,7 @@ void long_mouse(ViewEditor *editor, int event) {
 
 void long_key(ViewEditor *editor, int key) {
   if (key != FL_Up && key != FL_Down && key != FL_Page_Up && key != FL_Page_Down) return;
-  LongView *view = editor->long_view;
+  LongView *view = editor->long_view.get();
   if (!view || !view->laid_out || editor->*D::preferred_x >= 0) return;
   int advance = advance_of(editor);
   if (!advance) return;
@@ -731,7 +735,7 @@ void long_key(ViewEditor *editor, int key) {
   editor->*D::preferred_x = line_column(buffer, start, cursor) * advance;
 }
 
-bool long_draw(ViewEditor *editor) {
+bool long_draw_begin(ViewEditor *editor) {
   put_back(editor);
   // The rows first: the advance, measured once per font, is not needed to
   // draw short rows (a start-up with no long line never measures it).
@@ -805,23 +809,25 @@ bool long_draw(ViewEditor *editor) {
   view.window.tab_distance(tab);
   view.window.text(view.text.c_str());
   if (styles) view.window_styles.text(view.style_text.c_str());
-  auto copy_selection = [&](const Fl_Text_Selection *from, void (Fl_Text_Buffer::*select)(int, int),
-                            void (Fl_Text_Buffer::*unselect)()) {
+  auto carry_selection = [&](const Fl_Text_Selection *from,
+                             void (Fl_Text_Buffer::*select)(int, int),
+                             void (Fl_Text_Buffer::*unselect)()) {
     if (from->selected())
       (view.window.*select)(place(from->start()), place(from->end()));
     else
       (view.window.*unselect)();
   };
-  copy_selection(buffer->primary_selection(), &Fl_Text_Buffer::select, &Fl_Text_Buffer::unselect);
-  copy_selection(buffer->secondary_selection(), &Fl_Text_Buffer::secondary_select,
-                 &Fl_Text_Buffer::secondary_unselect);
-  copy_selection(buffer->highlight_selection(), &Fl_Text_Buffer::highlight,
-                 &Fl_Text_Buffer::unhighlight);
+  carry_selection(buffer->primary_selection(), &Fl_Text_Buffer::select, &Fl_Text_Buffer::unselect);
+  carry_selection(buffer->secondary_selection(), &Fl_Text_Buffer::secondary_select,
+                  &Fl_Text_Buffer::secondary_unselect);
+  carry_selection(buffer->highlight_selection(), &Fl_Text_Buffer::highlight,
+                  &Fl_Text_Buffer::unhighlight);
 
   // The view's state, put back after the toolkit has drawn the copy.
-  int cursor = editor->*D::cursor, cursor_on = editor->*D::cursor_on;
-  int first = editor->*D::first_char, last = editor->*D::last_char;
-  int *real_starts = editor->*D::line_starts;
+  const int cursor = editor->*D::cursor;
+  view.drawn = {
+      buffer, styles, editor->*D::line_starts, editor->*D::first_char, editor->*D::last_char,
+      offset, cursor, editor->*D::cursor_on};
   int window_cursor = -1;
   for (size_t row = 0; row < slices.size(); row++)
     if (cursor >= starts[row] && cursor <= slices[row].end && cursor >= slices[row].from &&
@@ -842,16 +848,19 @@ bool long_draw(ViewEditor *editor) {
   editor->*D::horizontal_offset = offset - from_column * advance;
   editor->*D::cursor = window_cursor < 0 ? 0 : window_cursor;
   if (window_cursor < 0) editor->*D::cursor_on = 0;
-  editor->toolkit_draw();
-  editor->*D::text_buffer = buffer;
-  editor->*D::style_buffer = styles;
-  editor->*D::line_starts = real_starts;
-  editor->*D::first_char = first;
-  editor->*D::last_char = last;
-  editor->*D::horizontal_offset = offset;
-  editor->*D::cursor = cursor;
-  editor->*D::cursor_on = cursor_on;
+  return true;
+}
+
+void long_draw_end(ViewEditor *editor) {
+  const LongView::Drawn &drawn = editor->long_view->drawn;
+  editor->*D::text_buffer = drawn.buffer;
+  editor->*D::style_buffer = drawn.styles;
+  editor->*D::line_starts = drawn.starts;
+  editor->*D::first_char = drawn.first;
+  editor->*D::last_char = drawn.last;
+  editor->*D::horizontal_offset = drawn.offset;
+  editor->*D::cursor = drawn.cursor;
+  editor->*D::cursor_on = drawn.cursor_on;
   editor->*D::damage_start = editor->*D::damage_end = -1;
   editor->*D::damage2_start = editor->*D::damage2_end = -1;
-  return true;
 }

@@ -8,7 +8,7 @@
 // x of the insert position from the line's start; and a Replace All that adds
 // line breaks, laid out after each replacement, measured every row shown some
 // six times per replacement. The three steps that call those are virtual or
-// registered: the display's modify callback (which view_editor.h routes here),
+// registered: the display's hearing of a change (which view_editor.h routes here),
 // resize and draw. Here they are done in the toolkit's order, with each of its
 // steps that walks a line done by memchr and by the column index of
 // line_columns.h, and everything else (every clamp and quirk) as the toolkit
@@ -37,7 +37,7 @@
 // the view draws advances alike and a tab is as wide as its columns: lines are not wrapped, the
 // fonts are monospaced, no line numbers, scroll bars right and below; any other view, every view's
 // first layout and any layout asked for before the display heard a change, is the toolkit's alone.
-// The row height is the toolkit's own, measured once per view (view_editor.h).
+// The row height is the toolkit's own, measured once per view (view_state.h).
 //
 // Checked against FLTK 1.3.8, whose steps these repeat. On another version
 // the gate is the tests that compare views laid out here with views the
@@ -67,19 +67,16 @@ class ViewEditor;
 // Rows of at least this many bytes are drawn from a copy.
 constexpr int LONG_ROW = 4096;
 
-// Frees what was kept for editor (before the editor goes or changes buffer).
-void long_forget(ViewEditor *editor);
-
 // What editor's display does with a change of its buffer, heard after the
 // column index has heard it: the toolkit's steps, done here where a long row
 // shows or the change may show one, by the toolkit itself otherwise.
 void long_modified_cb(ViewEditor *editor, int pos, int inserted, int deleted, int restyled,
                       const char *deleted_text);
 
-// Lays editor out as its resize(x, y, w, h) would: here where a long row
-// shows or the insert position it scrolls to is on a long line or far from
-// what shows, by the toolkit itself otherwise.
-void long_resize(ViewEditor *editor, int x, int y, int w, int h);
+// Lays editor out as its resize(x, y, w, h) would where a long row shows or
+// the insert position it scrolls to is on a long line or far from what shows;
+// false, having laid out nothing, where the toolkit's own resize is to do it.
+bool long_resize(ViewEditor *editor, int x, int y, int w, int h);
 
 // Around the toolkit's handling of a press or a drag of the mouse in editor:
 // before it with the event (as above), after it with FL_NO_EVENT. Other
@@ -90,6 +87,10 @@ void long_mouse(ViewEditor *editor, int event);
 // x that the move keeps, where none is set, to that of the insert position.
 void long_key(ViewEditor *editor, int key);
 
-// Draws editor as its draw() would where it shows a long row; false, having
-// done nothing, where the toolkit's own drawing costs no more than what shows.
-bool long_draw(ViewEditor *editor);
+// Around the toolkit's draw() of editor. Where it shows a long row,
+// long_draw_begin puts a copy of what shows in the place of its text (as the
+// header above says) and returns true, and long_draw_end, once the toolkit has
+// drawn, puts the view back; false, having done nothing, where the toolkit's
+// own drawing costs no more than what shows.
+bool long_draw_begin(ViewEditor *editor);
+void long_draw_end(ViewEditor *editor);

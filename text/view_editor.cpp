@@ -1,7 +1,6 @@
 #include "text/view_editor.h"
 
 #include "text/buffer_access.h"
-#include "text/font_measure.h"
 #include "text/layout_hold.h"
 #include "text/line_ends.h"
 #include "text/line_search.h"
@@ -10,7 +9,6 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
-#include <FL/fl_draw.H>
 #include <FL/x.H>
 
 #include <algorithm>
@@ -18,30 +16,8 @@
 
 using D = DisplayMembers;
 
-bool layouts_wait_for_show;
-bool editors_toolkit_only;
-
-namespace {
-
-// Every attached editor, newest first: the views that hear their buffer's changes.
-std::vector<ViewEditor *> attached;
-
-} // namespace
-
-ViewEditor::ViewEditor(int x, int y, int w, int h)
-    : Fl_Text_Editor(x, y, w, h), layout_held(layouts_wait_for_show),
-      toolkit_layout(editors_toolkit_only) {}
-
-ViewEditor::~ViewEditor() {
-  attached.erase(std::remove(attached.begin(), attached.end(), this), attached.end());
-  long_forget(this);
-  // The toolkit's destructor would take its own callbacks off the buffer,
-  // which never had them.
-  this->*D::text_buffer = nullptr;
-}
-
 void ViewEditor::resize(int x, int y, int w, int h) {
-  if (!layout_held) long_resize(this, x, y, w, h);
+  if (!layout_held && !long_resize(this, x, y, w, h)) Fl_Text_Editor::resize(x, y, w, h);
 }
 
 bool (*paste_check)(const char *text, int length);
@@ -52,7 +28,7 @@ bool (*primary_check)(int bytes);
 namespace {
 
 // The bytes selected in buffer; 0 when nothing is.
-int selected_bytes(Fl_Text_Buffer *buffer) {
+int bytes_selected(Fl_Text_Buffer *buffer) {
   int start, end;
   return buffer && buffer->selection_position(&start, &end) ? end - start : 0;
 }
@@ -81,7 +57,7 @@ int ViewEditor::handle(int event) {
       !paste_check(Fl::event_text(), Fl::event_length()))
     return 1;
   if (event == FL_KEYBOARD && removal_check && key_edits()) {
-    const int bytes = selected_bytes(buffer());
+    const int bytes = bytes_selected(buffer());
     if (bytes > 0 && !removal_check(bytes)) return 1;
   }
   // The toolkit offers a selection made with the mouse as the PRIMARY one
@@ -113,7 +89,9 @@ int ViewEditor::handle(int event) {
 }
 
 void ViewEditor::draw() {
-  if (!long_draw(this)) Fl_Text_Editor::draw();
+  const bool copy = long_draw_begin(this);
+  Fl_Text_Editor::draw();
+  if (copy) long_draw_end(this);
 }
 
 void view_editor_attach(ViewEditor *editor, Fl_Text_Buffer *buffer) {
@@ -127,7 +105,6 @@ void view_editor_attach(ViewEditor *editor, Fl_Text_Buffer *buffer) {
   empty->remove_modify_callback(D::redraw_cb, editor);
   empty->remove_predelete_callback(D::predelete_cb, editor);
   editor->*D::text_buffer = buffer;
-  attached.insert(attached.begin(), editor);
   view_editor_changed(editor, 0, buffer->length(), 0, 0, nullptr);
   editor->resize(editor->x(), editor->y(), editor->w(), editor->h());
 }
@@ -142,13 +119,13 @@ void view_editor_changed(ViewEditor *editor, int pos, int inserted, int deleted,
 
 void views_changed(Fl_Text_Buffer *buffer, int pos, int inserted, int deleted, int restyled,
                    const char *deleted_text) {
-  for (ViewEditor *editor : attached)
+  for (ViewEditor *editor : every_view_editor())
     if (editor->*D::text_buffer == buffer)
       view_editor_changed(editor, pos, inserted, deleted, restyled, deleted_text);
 }
 
 void views_predelete(Fl_Text_Buffer *buffer, int pos, int deleted) {
-  for (ViewEditor *editor : attached)
+  for (ViewEditor *editor : every_view_editor())
     if (editor->*D::text_buffer == buffer) D::predelete_cb(pos, deleted, editor);
 }
 
@@ -176,38 +153,6 @@ void view_editor_show_in_middle(Fl_Text_Editor *editor) {
   if (line < top || line > top + rows - 2)
     editor->scroll(std::max(1, line - (rows - 1) / 2), editor->*D::horizontal_offset);
   editor->show_insert_position();
-}
-
-const ViewMetrics &view_metrics(ViewEditor *editor) {
-  ViewMetrics &m = editor->metrics;
-  // The style table is the program's own and never changes in place.
-  const Fl_Text_Display::Style_Table_Entry *styles = editor->*D::style_table;
-  int count = editor->*D::style_count;
-  if (styles == m.styles && count == m.style_count && editor->textfont() == m.font &&
-      editor->textsize() == m.size)
-    return m;
-  m.styles = styles;
-  m.style_count = count;
-  m.font = editor->textfont();
-  m.size = editor->textsize();
-  // The toolkit's own row height, as its layout works it out.
-  m.row_height = fl_height(m.font, m.size);
-  for (int i = 0; i < count; i++)
-    m.row_height = std::max(m.row_height, fl_height(styles[i].font, styles[i].size));
-  m.advance = uniform_advance(editor);
-  return m;
-}
-
-void each_view_editor(Fl_Text_Buffer *buffer, void (*f)(ViewEditor *editor)) {
-  for (ViewEditor *editor : attached)
-    if (editor->*D::text_buffer == buffer) f(editor);
-}
-
-std::vector<ViewEditor *> view_editors(Fl_Text_Buffer *buffer) {
-  std::vector<ViewEditor *> editors;
-  for (ViewEditor *editor : attached)
-    if (editor->*D::text_buffer == buffer) editors.push_back(editor);
-  return editors;
 }
 
 void layout_when_shown(ViewEditor *editor) {

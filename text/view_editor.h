@@ -4,47 +4,15 @@
 // A LayoutHold (layout_hold.h) can hold back its layout and its display's
 // hearing of changes while a load goes on; a view that shows a row of
 // LONG_ROW bytes or more is laid out and drawn by long_lines.h. Everything
-// else, ordinary text above all, is the toolkit's. This class only holds the
-// state those two keep on an editor, the metrics both read, and routes the
-// toolkit's three entry points (the display's modify callback, resize and
-// draw) to them; it knows nothing of documents, styles or commands.
+// else, ordinary text above all, is the toolkit's. Here the toolkit's entry
+// points of the editor of view_state.h (the display's hearing of a change,
+// resize, draw and events) are routed to those two; it knows nothing of
+// documents, styles or commands.
 #pragma once
 
-#include <FL/Fl_Text_Editor.H>
-
-#include <vector>
+#include "text/view_state.h"
 
 class Fl_Text_Buffer;
-struct HeldDisplay;
-struct LongView;
-
-// What the toolkit measures of an editor's fonts, as it measures it, kept
-// until the editor's font, size or style table changes.
-struct ViewMetrics {
-  const void *styles = nullptr; // the style table measured, with its length
-  int style_count = -1;
-  int font = -1, size = -1; // the editor's own text font and size measured
-  int row_height = 0;       // the toolkit's: the tallest font over every style's
-  int advance = 0; // of every printable ASCII character in every font, or 0 when they differ
-};
-
-class ViewEditor : public Fl_Text_Editor {
-public:
-  ViewEditor(int x, int y, int w, int h);
-  ~ViewEditor();
-  void resize(int x, int y, int w, int h) override;
-  int handle(int event) override;
-  void draw() override;
-  // The toolkit's own layout and drawing, for long_lines.
-  void toolkit_resize(int x, int y, int w, int h) { Fl_Text_Editor::resize(x, y, w, h); }
-  void toolkit_draw() { Fl_Text_Editor::draw(); }
-
-  bool layout_held;                    // set and cleared by LayoutHold and the start-up below only
-  HeldDisplay *held_display = nullptr; // a LayoutHold's record while its display hears nothing
-  LongView *long_view = nullptr;       // kept by long_lines for a view that showed a long row
-  bool toolkit_layout = false;         // laid out and drawn by the toolkit alone, as tests compare
-  ViewMetrics metrics;                 // read through view_metrics only
-};
 
 // Shows buffer in editor, which shows no buffer yet. The display registers
 // nothing on the buffer: it hears of the buffer's changes from views_changed
@@ -103,24 +71,12 @@ void view_editor_show_in_middle(Fl_Text_Editor *editor);
 // work that must be done before what shows is drawn.
 int view_editor_last_shown(const Fl_Text_Display *editor);
 
-// Editor's metrics, measured again only when its fonts or style table changed.
-const ViewMetrics &view_metrics(ViewEditor *editor);
-
-// Calls f with the editor of every view on buffer: every ViewEditor attached
-// to it, newest first. view_editors gives them as a list.
-void each_view_editor(Fl_Text_Buffer *buffer, void (*f)(ViewEditor *editor));
-std::vector<ViewEditor *> view_editors(Fl_Text_Buffer *buffer);
-
 // Start-up. An editor's first layout opens its fonts, and the first font makes
 // the toolkit's font library read the system's whole font configuration: a
 // third of the time to the first view. The window need not wait for that,
 // only its first draw does. While layouts_wait_for_show is set, every editor
-// made starts with its layout held; layout_when_shown, called once the
-// editor's window is shown, sends the request that maps it to the X server at
-// once and then lays the editor out, while the server maps the window.
-extern bool layouts_wait_for_show;
+// made starts with its layout held (view_state.h); layout_when_shown, called
+// once the editor's window is shown, sends the request that maps it to the X
+// server at once and then lays the editor out, while the server maps the
+// window.
 void layout_when_shown(ViewEditor *editor);
-
-// While set, every editor made is laid out and drawn by the toolkit alone
-// (toolkit_layout): the twin that the layout tests compare a view with.
-extern bool editors_toolkit_only;
