@@ -69,6 +69,8 @@ bool entry_before(const std::string &a, const std::string &b) {
 void show_folder(Chooser &c, const std::string &folder) {
   c.folder = folder;
   c.folder_output->value(folder.c_str());
+  // Nothing selected there, and the end of a long path in view.
+  c.folder_output->position(c.folder_output->size());
   std::vector<std::string> entries;
   if (folder != "/") entries.push_back("../");
   if (DIR *dir = opendir(folder.c_str())) {
