@@ -198,8 +198,8 @@ int move_lines(int key, Fl_Text_Editor *editor, int state) {
   return 1;
 }
 
-int up(int key, Fl_Text_Editor *editor) { return move_lines(key, editor, 0); }
-int shift_up(int key, Fl_Text_Editor *editor) { return move_lines(key, editor, FL_SHIFT); }
+int lines_key(int key, Fl_Text_Editor *editor) { return move_lines(key, editor, 0); }
+int shift_lines_key(int key, Fl_Text_Editor *editor) { return move_lines(key, editor, FL_SHIFT); }
 
 // key  state  own function  toolkit's (filled in at install)
 ByteKey byte_keys[] = {
@@ -210,14 +210,14 @@ ByteKey byte_keys[] = {
     {FL_BackSpace, 0, backspace, nullptr},
     {FL_BackSpace, FL_SHIFT, shift_backspace, nullptr},
     {FL_Delete, 0, delete_right, nullptr},
-    {FL_Up, 0, up, nullptr},
-    {FL_Up, FL_SHIFT, shift_up, nullptr},
-    {FL_Down, 0, up, nullptr},
-    {FL_Down, FL_SHIFT, shift_up, nullptr},
-    {FL_Page_Up, 0, up, nullptr},
-    {FL_Page_Up, FL_SHIFT, shift_up, nullptr},
-    {FL_Page_Down, 0, up, nullptr},
-    {FL_Page_Down, FL_SHIFT, shift_up, nullptr},
+    {FL_Up, 0, lines_key, nullptr},
+    {FL_Up, FL_SHIFT, shift_lines_key, nullptr},
+    {FL_Down, 0, lines_key, nullptr},
+    {FL_Down, FL_SHIFT, shift_lines_key, nullptr},
+    {FL_Page_Up, 0, lines_key, nullptr},
+    {FL_Page_Up, FL_SHIFT, shift_lines_key, nullptr},
+    {FL_Page_Down, 0, lines_key, nullptr},
+    {FL_Page_Down, FL_SHIFT, shift_lines_key, nullptr},
 };
 
 ByteKey *find_key(int key, int state) {

@@ -33,18 +33,23 @@
 // until the text is emptied. The toolkit finds a row's end by stepping
 // through its characters, by the length each first byte announces, and from
 // such a byte steps over the line break: it would show two lines as one row.
-// Here each row ends at its line break, found by memchr. This applies only where every character
-// the view draws advances alike and a tab is as wide as its columns: lines are not wrapped, the
-// fonts are monospaced, no line numbers, scroll bars right and below; any other view, every view's
-// first layout and any layout asked for before the display heard a change, is the toolkit's alone.
-// The row height is the toolkit's own, measured once per view (view_state.h).
+// Here each row ends at its line break, found by memchr. This applies only
+// where every character the view draws advances alike and a tab is as wide as
+// its columns: lines are not wrapped, the fonts are monospaced, no line
+// numbers, scroll bars right and below; any other view, every view's first
+// layout and any layout asked for before the display heard a change, is the
+// toolkit's alone. The row height is the toolkit's own, measured once per
+// view (view_state.h).
 //
 // Checked against FLTK 1.3.8, whose steps these repeat. On another version
 // the gate is the tests that compare views laid out here with views the
 // toolkit lays out alone (LongLines.*, Seeds/RandomUse.*,
-// Loads/LayoutHoldTest.*, Cases/ShownViews.*), under every font family. Any
-// character but a tab takes one column, as a monospaced font draws it: a byte
-// sequence that is no UTF-8 may be measured otherwise by the toolkit.
+// Loads/LayoutHoldTest.*, Cases/ShownViews.*), under every font family; the
+// rows of texts that would join lines are checked against the lines of their
+// bytes (LineRows.*, Cases/LineKeys.*). Any character but a tab takes one
+// column, as a monospaced font draws it (each stray byte too, in the four
+// families the tests use); a byte sequence that is no UTF-8 may be measured
+// otherwise by the toolkit.
 //
 // Moving up or down starts from the x of the insert position, which the
 // toolkit finds from the line's start: long_key works it out first, as the
