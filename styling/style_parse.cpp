@@ -350,9 +350,16 @@ inline void fill(char *style, int at, int n, int room, char letter) {
 char style_resume_state(char letter, char before, char next) {
   switch (letter) {
   case 'A':
-    return kind_of(before) == PUNCTUATION && (next != '#' || before == '\n') ? 'A' : 0;
   case 'G':
-    return (before == '{' || before == '}') && next != '#' ? 'A' : 0;
+    // Plain code goes on after a blank, a punctuation mark or a brace, which
+    // clear the word flag; and after a capital, a digit or '.', which set it,
+    // where next neither starts a word nor passes the flag on (an escaped
+    // quote keeps it), so that it makes no difference. Not after a lowercase
+    // letter: its letter depends on the bytes after it, which a change there
+    // may have made others.
+    if (next == '#' && before != '\n') return 0;
+    if (kind_of(before) == PUNCTUATION || before == '{' || before == '}') return 'A';
+    return kind_of(before) == WORD_BYTE && !is_lower(next) && next != '\\' ? 'A' : 0;
   case 'B':
     // Every byte of a line comment but its newline leaves the comment going
     // on; only a '/' followed by no other may have been its first, one that a

@@ -18,7 +18,8 @@ void style_parse(const char *text, char *style, int length);
 // text, before having been styled letter: the state to carry in there ('A' to
 // 'E'), or 0. A parse started there with that state carried in, by
 // style_parse_resumed, gives the letters a parse from further back gives. It
-// may: in plain code after a blank, punctuation or a brace (nothing carries
+// may: in plain code after a blank, punctuation or a brace, and after a
+// capital, a digit or '.' where next is no lowercase letter (nothing carries
 // over but the plain state), next being no '#' (a directive starts only at a
 // line's start); in a line comment, but right after a '/' that may have begun
 // it; in a block comment, but right after a '/' and where a '*' may close it;

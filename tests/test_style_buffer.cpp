@@ -223,12 +223,13 @@ TEST_F(EditorTest, OpeningACommentInALargeTextParsesOnlyUpToItsEnd) {
 }
 
 // A line of a megabyte that is all one string, one block comment (of letters
-// or of stars), one line comment or one directive: typing in its middle parses
-// what is near the keys.
+// or of stars), one line comment, one directive or one number: typing in its
+// middle parses what is near the keys.
 TEST_F(EditorTest, TypingInsideALongStringCommentOrDirectiveParsesNearTheKeys) {
   const std::string body(1 << 20, 'q');
-  for (const std::string &line : {"\"" + body, "/*" + body, "/*" + std::string(1 << 20, '*'),
-                                  "// " + body, "#define X " + body}) {
+  for (const std::string &line :
+       {"\"" + body, "/*" + body, "/*" + std::string(1 << 20, '*'), "// " + body,
+        "#define X " + body, "N = 0x" + std::string(1 << 20, 'F')}) {
     SCOPED_TRACE(line.substr(0, 3));
     set_document("int a;\n" + line + "\nint b;\n");
     open_view();
