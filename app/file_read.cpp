@@ -3,6 +3,7 @@
 #include "app/document.h"
 #include "app/memory_check.h"
 #include "text/buffer_access.h"
+#include "text/worker_threads.h"
 
 #include <FL/Fl_Text_Buffer.H>
 #include <errno.h>
@@ -16,8 +17,6 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -77,7 +76,7 @@ struct ReadAhead {
   char *room = nullptr;             // the room past the buffer's text when the threads began
   long long size = 0;
   int fd = -1; // open until the threads are done
-  std::vector<std::thread> workers;
+  WorkerThreads workers;
   std::atomic<bool> failed{false}; // a read failed or came short, or met a NUL
 };
 // Never destroyed: main may return while the threads still read.
@@ -99,9 +98,7 @@ void read_part(int fd, char *room, long long from, long long to) {
 // to take).
 long long take_read_ahead(Fl_Text_Buffer *buffer, const char *path, int pos) {
   if (ahead.buffer != buffer) return 0;
-  for (std::thread &worker : ahead.workers)
-    worker.join();
-  ahead.workers.clear();
+  ahead.workers.join();
   ahead.buffer = nullptr;
   close(ahead.fd);
   const bool whole = !ahead.failed && ahead.path == path && pos == 0 && buffer->length() == 0 &&
@@ -231,14 +228,15 @@ void file_read_ahead(Fl_Text_Buffer *buffer, const char *path) {
   ahead.room = tail;
   ahead.size = size;
   ahead.failed = false;
-  const int parts = mapping_threads();
-  try {
-    for (int i = 0; i < parts; i++)
-      ahead.workers.emplace_back(read_part, fd, tail, size * i / parts, size * (i + 1) / parts);
-  } catch (const std::system_error &) {
-    // Too few threads: what is not read ahead, file_read reads.
-    ahead.failed = true;
-  }
+  const int parts = worker_threads(MAPPING_THREADS_MOST);
+  for (int i = 0; i < parts; i++)
+    if (!ahead.workers.start([fd, tail, from = size * i / parts, to = size * (i + 1) / parts] {
+          read_part(fd, tail, from, to);
+        })) {
+      // Too few threads: what is not read ahead, file_read reads.
+      ahead.failed = true;
+      break;
+    }
   ahead.fd = fd;
   ahead.buffer = buffer;
 }

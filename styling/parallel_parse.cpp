@@ -1,13 +1,11 @@
 #include "styling/parallel_parse.h"
 
 #include "styling/style_parse.h"
+#include "text/worker_threads.h"
 
-#include <sched.h>
 #include <string.h>
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -151,24 +149,11 @@ void parse_again(const SplitText &text, const SplitStyle &style, int from, int t
   }
 }
 
-// The cores this process may run on: those of its affinity mask, which a
-// container or taskset narrows, else all the machine has.
-int usable_cores() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-  return static_cast<int>(std::thread::hardware_concurrency());
-}
-
 } // namespace
 
 int parse_chunks(int length) {
   if (length < PARALLEL_PARSE_MIN) return 1;
-  // Asking for the cores is a system call (the machine's count without an
-  // affinity mask reads a file), and every edit's restyle comes through here:
-  // ask once.
-  static const int cores = usable_cores();
-  if (cores < 2) return 1;
-  return std::max(1, std::min(cores, length / CHUNK_LEAST));
+  return worker_threads(length / CHUNK_LEAST);
 }
 
 void parse_in_chunks(SplitText text, SplitStyle style, int start, int end, char carried,
@@ -185,20 +170,9 @@ void parse_in_chunks(SplitText text, SplitStyle style, int start, int end, char 
   starts.push_back(end);
   const int count = static_cast<int>(starts.size()) - 1;
 
-  std::vector<std::thread> workers;
-  workers.reserve(count - 1);
-  int started = 1; // chunks from here on found no thread and are parsed here
-  try {
-    for (; started < count; started++)
-      workers.emplace_back(parse_chunk, text, style, starts[started], starts[started + 1], 'A');
-  } catch (const std::system_error &) {
-    // Out of threads (a process limit): the rest is parsed on this one.
-  }
-  parse_chunk(text, style, starts[0], starts[1], carried);
-  for (int k = started; k < count; k++)
-    parse_chunk(text, style, starts[k], starts[k + 1], 'A');
-  for (std::thread &worker : workers)
-    worker.join();
+  run_in_parts(count, [&](int k) {
+    parse_chunk(text, style, starts[k], starts[k + 1], k == 0 ? carried : 'A');
+  });
 
   // Every chunk after the first assumed the plain state.
   for (int k = 1; k < count; k++) {

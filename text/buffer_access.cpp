@@ -1,6 +1,7 @@
 #include "text/buffer_access.h"
 
 #include "text/toolkit_members.h"
+#include "text/worker_threads.h"
 
 #include <FL/Fl_Text_Buffer.H>
 #include <limits.h>
@@ -12,8 +13,6 @@
 
 #include <algorithm>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 BufferPieces buffer_pieces(const Fl_Text_Buffer *buffer) {
@@ -134,32 +133,15 @@ void map_pages(char *bytes, size_t size) {
     static_cast<volatile char *>(bytes)[i] = 0;
 }
 
-int mapping_threads() {
-  // Faults on more than a few threads at once wait for each other in the kernel.
-  static const int threads =
-      std::max(1, std::min(8, static_cast<int>(std::thread::hardware_concurrency())));
-  return threads;
-}
-
 namespace {
 
 // Maps [bytes, bytes + size) as map_pages does, on several threads when it is large.
 void map_pages_on_threads(char *bytes, size_t size) {
   constexpr size_t WORTH_THREADS = 8 << 20; // less is mapped on this thread
-  auto touch = [bytes](size_t from, size_t to) { map_pages(bytes + from, to - from); };
-  const int parts = size >= WORTH_THREADS ? mapping_threads() : 1;
-  std::vector<std::thread> workers;
-  int started = 1;
-  try {
-    for (; started < parts; started++)
-      workers.emplace_back(touch, size * started / parts, size * (started + 1) / parts);
-  } catch (const std::system_error &) {
-    // Out of threads: the rest is mapped here.
-  }
-  touch(0, size / parts);
-  touch(size * started / parts, size);
-  for (std::thread &worker : workers)
-    worker.join();
+  const int parts = size >= WORTH_THREADS ? worker_threads(MAPPING_THREADS_MOST) : 1;
+  run_in_parts(parts, [&](int k) {
+    map_pages(bytes + size * k / parts, size * (k + 1) / parts - size * k / parts);
+  });
 }
 
 } // namespace

@@ -72,8 +72,9 @@ void buffer_grow_room(Fl_Text_Buffer *buffer, int pos, int bytes);
 // any thread while nothing else uses it.
 void map_pages(char *bytes, size_t size);
 
-// The threads a large mapping is worth: more than a few wait for each other.
-int mapping_threads();
+// The most threads a large mapping is worth (worker_threads.h): faults on more
+// than a few threads at once wait for each other in the kernel.
+constexpr int MAPPING_THREADS_MOST = 8;
 
 // The gap, moved to pos and writable: bytes written there are no part of the
 // text until buffer_take_gap makes them so, and what is written there stays
