@@ -120,7 +120,7 @@ const char *insert_pieces(Fl_Text_Buffer *buffer, int fd, int pos, char *tail, l
   *inserted = 0;
   while (*inserted < already) {
     const int got = static_cast<int>(std::min<long long>(FILE_PIECE, already - *inserted));
-    buffer_take_tail(buffer, got);
+    buffer_append_from_tail(buffer, got);
     pos += got;
     *inserted += got;
   }
@@ -132,7 +132,7 @@ const char *insert_pieces(Fl_Text_Buffer *buffer, int fd, int pos, char *tail, l
       if (got < 0) return strerror(errno);
       if (got == 0) return nullptr;
       if (memchr(tail + *inserted, '\0', got)) return NUL_REASON;
-      buffer_take_tail(buffer, static_cast<int>(got));
+      buffer_append_from_tail(buffer, static_cast<int>(got));
       pos += got;
       *inserted += got;
     }
@@ -152,15 +152,15 @@ const char *insert_pieces(Fl_Text_Buffer *buffer, int fd, int pos, char *tail, l
     *inserted += got;
   }
   for (;;) {
-    GapRoom room = buffer_gap_at(buffer, pos);
+    GapRoom room = buffer_open_gap(buffer, pos);
     if (room.size < FILE_PIECE) {
       // A file that grows while it is read: room twice the size each time,
       // up to a piece past the most the text may hold.
       const long long room_wanted =
           std::min<long long>(std::max<long long>(FILE_PIECE, *inserted),
                               text_size_limit() + FILE_PIECE - buffer->length());
-      buffer_make_room(buffer, pos, static_cast<int>(room_wanted));
-      room = buffer_gap_at(buffer, pos);
+      buffer_grow_gap_mapped(buffer, pos, static_cast<int>(room_wanted));
+      room = buffer_open_gap(buffer, pos);
     }
     ssize_t got = read(fd, room.bytes, FILE_PIECE);
     if (got < 0 && errno == EINTR) continue;
@@ -169,7 +169,7 @@ const char *insert_pieces(Fl_Text_Buffer *buffer, int fd, int pos, char *tail, l
     if (memchr(room.bytes, '\0', got)) return NUL_REASON;
     // A file that grows while it is read must still fit the buffer.
     if (buffer->length() + got > text_size_limit()) return too_large_reason();
-    buffer_take_gap(buffer, static_cast<int>(got));
+    buffer_insert_from_gap(buffer, static_cast<int>(got));
     pos += got;
     *inserted += got;
   }
@@ -195,8 +195,8 @@ const char *file_read(Fl_Text_Buffer *buffer, const char *path, int pos, bool re
   if (already > 0) {
     tail = ahead.room;
   } else {
-    buffer_make_room(buffer, pos, static_cast<int>(size) + SPARE_ROOM);
-    if (buffer->length() == 0 && size > 0) tail = buffer_tail_room(buffer, static_cast<int>(size));
+    buffer_grow_gap_mapped(buffer, pos, static_cast<int>(size) + SPARE_ROOM);
+    if (buffer->length() == 0 && size > 0) tail = buffer_open_tail(buffer, static_cast<int>(size));
   }
   // What was read ahead is the file as it was then; the rest comes from here.
   if (already > 0 && lseek(fd, already, SEEK_SET) != already) {
@@ -222,8 +222,8 @@ void file_read_ahead(Fl_Text_Buffer *buffer, const char *path) {
     return;
   }
   const int room = static_cast<int>(size) + SPARE_ROOM;
-  buffer_grow_room(buffer, 0, room);
-  char *const tail = buffer_tail_room(buffer, static_cast<int>(size));
+  buffer_grow_gap(buffer, 0, room);
+  char *const tail = buffer_open_tail(buffer, static_cast<int>(size));
   ahead.path = path;
   ahead.room = tail;
   ahead.size = size;

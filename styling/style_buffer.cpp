@@ -95,12 +95,12 @@ void insert_room(int pos, int count) {
   // Grow stylebuf to the text's capacity when it grows at all, so that a file
   // read in pieces (for which the loader makes room on the text) moves the
   // letters at most once rather than once per piece.
-  const int previous = buffer_reserve_growth(stylebuf, 0);
-  buffer_restore_growth(stylebuf,
-                        std::max(previous, buffer_capacity(styled) - (stylebuf->length() + count)));
-  if (holds > 0) buffer_grow_room(stylebuf, pos, count + 1);
+  const int previous = buffer_growth(stylebuf);
+  buffer_set_growth(stylebuf,
+                    std::max(previous, buffer_capacity(styled) - (stylebuf->length() + count)));
+  if (holds > 0) buffer_grow_gap(stylebuf, pos, count + 1);
   buffer_replace_span(stylebuf, pos, pos, count, [](char *, const char *) {});
-  buffer_restore_growth(stylebuf, previous);
+  buffer_set_growth(stylebuf, previous);
 }
 
 // Mirrors a change into stylebuf: inserted bytes get room, deleted ones go.
@@ -393,14 +393,14 @@ int defer_parse() {
 // keys move none of them.
 void place_gap_at_cursor() {
   const int cursor = watchers.empty() ? 0 : watchers.back()->insert_position();
-  buffer_place_gap_unkept(stylebuf, std::min(cursor, stylebuf->length()));
+  buffer_move_gap_unkept(stylebuf, std::min(cursor, stylebuf->length()));
 }
 
 } // namespace
 
 void style_finish() { finish_pending(); }
 
-void style_make_room(int pos, int bytes) { buffer_grow_room(stylebuf, pos, bytes + 1); }
+void style_make_room(int pos, int bytes) { buffer_grow_gap(stylebuf, pos, bytes + 1); }
 
 std::string style_letters(int start, int end) {
   finish_pending();

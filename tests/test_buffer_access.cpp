@@ -123,12 +123,12 @@ TEST_P(GapTaken, EndsAsTheToolkitsInsert) {
   const int length = static_cast<int>(strlen(c.with)), first = length / 2;
   toolkit.insert(c.start, std::string(c.with, first).c_str());
   toolkit.insert(c.start + first, c.with + first);
-  buffer_make_room(&ours, c.start, length);
-  GapRoom room = buffer_gap_at(&ours, c.start);
+  buffer_grow_gap_mapped(&ours, c.start, length);
+  GapRoom room = buffer_open_gap(&ours, c.start);
   ASSERT_GE(room.size, length);
   memcpy(room.bytes, c.with, length);
-  buffer_take_gap(&ours, first);
-  buffer_take_gap(&ours, length - first);
+  buffer_insert_from_gap(&ours, first);
+  buffer_insert_from_gap(&ours, length - first);
   EXPECT_EQ(state(ours, our_heard), state(toolkit, toolkit_heard));
   toolkit.insert(1, "xy");
   ours.insert(1, "xy");

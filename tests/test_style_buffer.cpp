@@ -347,14 +347,15 @@ TEST_F(EditorTest, StyleBufferGrowsOnceForAFileReadInPieces) {
   open_view();
   std::string piece = large_text(1000).substr(0, 128 * 1024);
   constexpr int PIECES = 40;
-  int previous = buffer_reserve_growth(textbuf, PIECES * static_cast<int>(piece.size()) + 1024);
+  const int previous = buffer_growth(textbuf);
+  buffer_set_growth(textbuf, std::max(previous, PIECES * static_cast<int>(piece.size()) + 1024));
   int growths = 0;
   for (int i = 0; i < PIECES; i++) {
     int capacity = buffer_capacity(stylebuf);
     textbuf->insert(textbuf->length(), piece.c_str());
     if (buffer_capacity(stylebuf) != capacity) growths++;
   }
-  buffer_restore_growth(textbuf, previous);
+  buffer_set_growth(textbuf, previous);
   EXPECT_LE(growths, 2);
   EXPECT_LE(buffer_capacity(stylebuf), buffer_capacity(textbuf) + 1024);
   expect_fresh("after the last piece");

@@ -29,14 +29,10 @@ WritablePieces buffer_writable_pieces(Fl_Text_Buffer *buffer) {
   return {text, start, text + end, buffer->length() - start};
 }
 
-int buffer_reserve_growth(Fl_Text_Buffer *buffer, int bytes) {
-  int previous = buffer->*BufferMembers::preferred_gap;
-  if (bytes > previous) buffer->*BufferMembers::preferred_gap = bytes;
-  return previous;
-}
+int buffer_growth(const Fl_Text_Buffer *buffer) { return buffer->*BufferMembers::preferred_gap; }
 
-void buffer_restore_growth(Fl_Text_Buffer *buffer, int previous) {
-  buffer->*BufferMembers::preferred_gap = previous;
+void buffer_set_growth(Fl_Text_Buffer *buffer, int bytes) {
+  buffer->*BufferMembers::preferred_gap = bytes;
 }
 
 int buffer_capacity(const Fl_Text_Buffer *buffer) {
@@ -70,13 +66,6 @@ void buffer_overwrite(Fl_Text_Buffer *buffer, int pos, const char *bytes, int co
     memcpy(text + pos + before + gap_size, bytes + before, count - before);
 }
 
-void buffer_make_room(Fl_Text_Buffer *buffer, int pos, int bytes) {
-  using B = BufferMembers;
-  if (buffer->*B::gap_end - buffer->*B::gap_start >= bytes) return;
-  buffer_grow_room(buffer, pos, bytes);
-  buffer_map_gap(buffer);
-}
-
 // The new bytes of a replacement go at the end of the gap, once the gap is
 // moved to end: the old span then lies whole before the gap, left as it is,
 // and becomes part of the gap when the change is made, with a NUL after it for
@@ -86,7 +75,7 @@ void buffer_make_room(Fl_Text_Buffer *buffer, int pos, int bytes) {
 SpanRoom buffer_span_begin(Fl_Text_Buffer *buffer, int start, int end, int length) {
   using B = BufferMembers;
   (buffer->*B::notify_predelete)(start, end - start);
-  buffer_make_room(buffer, end, length + 1);
+  buffer_grow_gap_mapped(buffer, end, length + 1);
   (buffer->*B::shift_gap)(end);
   char *text = buffer->*B::text;
   if (start == end) return {text + start, text + start};
@@ -146,18 +135,21 @@ void map_pages_on_threads(char *bytes, size_t size) {
 
 } // namespace
 
-void buffer_map_gap(Fl_Text_Buffer *buffer) {
-  char *gap = buffer->*BufferMembers::text + buffer->*BufferMembers::gap_start;
-  map_pages_on_threads(gap, buffer->*BufferMembers::gap_end - buffer->*BufferMembers::gap_start);
+void buffer_grow_gap_mapped(Fl_Text_Buffer *buffer, int pos, int bytes) {
+  using B = BufferMembers;
+  if (buffer->*B::gap_end - buffer->*B::gap_start >= bytes) return;
+  buffer_grow_gap(buffer, pos, bytes);
+  map_pages_on_threads(buffer->*B::text + buffer->*B::gap_start,
+                       buffer->*B::gap_end - buffer->*B::gap_start);
 }
 
-GapRoom buffer_gap_at(Fl_Text_Buffer *buffer, int pos) {
+GapRoom buffer_open_gap(Fl_Text_Buffer *buffer, int pos) {
   using B = BufferMembers;
   if (buffer->*B::gap_start != pos) (buffer->*B::shift_gap)(pos);
   return {buffer->*B::text + pos, buffer->*B::gap_end - pos};
 }
 
-void buffer_grow_room(Fl_Text_Buffer *buffer, int pos, int bytes) {
+void buffer_grow_gap(Fl_Text_Buffer *buffer, int pos, int bytes) {
   using B = BufferMembers;
   if (buffer->*B::gap_end - buffer->*B::gap_start >= bytes) return;
   // The toolkit's growth, moving the text into a new block with the gap at
@@ -189,7 +181,7 @@ void buffer_grow_room(Fl_Text_Buffer *buffer, int pos, int bytes) {
 
 // As the toolkit's insert: the callbacks before a deletion hear of one of
 // nothing, then the bytes join the text and the modify callbacks hear of them.
-void buffer_take_gap(Fl_Text_Buffer *buffer, int count) {
+void buffer_insert_from_gap(Fl_Text_Buffer *buffer, int count) {
   using B = BufferMembers;
   const int pos = buffer->*B::gap_start;
   (buffer->*B::notify_predelete)(pos, 0);
@@ -200,14 +192,14 @@ void buffer_take_gap(Fl_Text_Buffer *buffer, int count) {
   (buffer->*B::notify)(pos, 0, count, 0, nullptr);
 }
 
-char *buffer_tail_room(Fl_Text_Buffer *buffer, int bytes) {
+char *buffer_open_tail(Fl_Text_Buffer *buffer, int bytes) {
   using B = BufferMembers;
   if (buffer->*B::gap_start != 0) (buffer->*B::shift_gap)(0);
   buffer->*B::gap_end -= bytes;
   return buffer->*B::text + buffer->*B::gap_end;
 }
 
-void buffer_take_tail(Fl_Text_Buffer *buffer, int count) {
+void buffer_append_from_tail(Fl_Text_Buffer *buffer, int count) {
   using B = BufferMembers;
   const int pos = buffer->length();
   (buffer->*B::notify_predelete)(pos, 0);
@@ -217,7 +209,7 @@ void buffer_take_tail(Fl_Text_Buffer *buffer, int count) {
   (buffer->*B::notify)(pos, 0, count, 0, nullptr);
 }
 
-void buffer_place_gap_unkept(Fl_Text_Buffer *buffer, int pos) {
+void buffer_move_gap_unkept(Fl_Text_Buffer *buffer, int pos) {
   using B = BufferMembers;
   const int gap = buffer->*B::gap_end - buffer->*B::gap_start;
   buffer->*B::gap_start = pos;

@@ -1,9 +1,18 @@
 // Direct access to a text buffer's bytes, which the toolkit keeps on the two
-// sides of a gap, and to the growth of that gap. Lets the search, the save, the
-// loader and the style upkeep work on the text without copying it whole. Only
-// buffer_overwrite and the writable pieces change bytes, and they notify
-// nobody: they are meant for the style letters, which no modify callback
-// watches. Knows nothing of views or styles.
+// sides of a gap, and to that gap. Lets the search, the save, the loader and
+// the style upkeep work on the text without copying it whole. The verbs, each
+// named for what it does to the gap or the text:
+//   read      buffer_pieces, each_run, buffer_copy, buffer_capacity
+//   write     buffer_writable_pieces, buffer_overwrite, buffer_move_gap_unkept:
+//             in place, heard by nobody (for the style letters, which no
+//             modify callback watches)
+//   grow      buffer_growth, buffer_set_growth, buffer_grow_gap(_mapped), map_pages
+//   fill      buffer_open_gap then buffer_insert_from_gap, buffer_open_tail then
+//             buffer_append_from_tail, buffer_replace_span: bytes written in
+//             place that every callback hears of as of the toolkit's insert or
+//             replace
+//   notify    buffer_notify_empty_insertion
+// Knows nothing of views or styles.
 #pragma once
 
 #include <FL/Fl_Text_Buffer.H>
@@ -42,31 +51,26 @@ struct WritablePieces {
 };
 WritablePieces buffer_writable_pieces(Fl_Text_Buffer *buffer);
 
-// Makes the buffer's next growth leave room for at least bytes more, so that a
-// long series of insertions (a file read in pieces) copies the text only once.
-// Returns the previous setting, to be given back to buffer_restore_growth.
-int buffer_reserve_growth(Fl_Text_Buffer *buffer, int bytes);
-void buffer_restore_growth(Fl_Text_Buffer *buffer, int previous);
+// What every growth of the gap adds beyond what the insertion that grows it
+// needs (the toolkit's, or buffer_grow_gap's), so that a long
+// series of insertions (a file read in pieces) copies the text only once.
+int buffer_growth(const Fl_Text_Buffer *buffer);
+void buffer_set_growth(Fl_Text_Buffer *buffer, int bytes);
 
-// Touches every page of the buffer's gap, on several threads when it is large,
-// so that the insertions that fill it (a file read in, a paste) find their
-// memory mapped: the first touch of each page is a fault, and those faults,
-// taken one after another between the pieces, were a quarter of a big open.
-// Changes no byte of the text.
-void buffer_map_gap(Fl_Text_Buffer *buffer);
+// Makes the buffer's gap hold at least bytes, placed at pos, so that an
+// insertion of that many there copies the text once. Changes no byte of the
+// text. Throws std::bad_alloc, the buffer left as it was, when the memory for
+// it cannot be had. buffer_grow_gap leaves its pages unmapped, for a caller
+// that maps them itself, on threads of its own (map_pages);
+// buffer_grow_gap_mapped then touches every page of the gap, on several threads
+// when it is large, so that the insertions that fill it (a paste, a file read
+// in) take no fault per page: those faults, taken one after another between
+// the pieces, were a quarter of a big open.
+void buffer_grow_gap(Fl_Text_Buffer *buffer, int pos, int bytes);
+void buffer_grow_gap_mapped(Fl_Text_Buffer *buffer, int pos, int bytes);
 
-// Makes the buffer's gap hold at least bytes, placed at pos and mapped as
-// buffer_map_gap maps it, so that an insertion of that many there (a paste)
-// copies the text once and takes no fault per page. Changes no byte of the text.
-void buffer_make_room(Fl_Text_Buffer *buffer, int pos, int bytes);
-
-// The same room, its pages left unmapped: for a caller that maps them itself,
-// on threads of its own (map_pages). Both throw std::bad_alloc, the buffer
-// left as it was, when the memory for the room cannot be had.
-void buffer_grow_room(Fl_Text_Buffer *buffer, int pos, int bytes);
-
-// Maps the pages of [bytes, bytes + size), on this thread, as buffer_map_gap
-// maps a gap: memory whose bytes do not matter yet (a gap, room about to be
+// Maps the pages of [bytes, bytes + size), on this thread, as
+// buffer_grow_gap_mapped maps a gap: memory whose bytes do not matter yet (a gap, room about to be
 // written), since where the kernel cannot map a range at once a zero is
 // written into each page. Touches nothing but that memory, so it may run on
 // any thread while nothing else uses it.
@@ -76,42 +80,43 @@ void map_pages(char *bytes, size_t size);
 // than a few threads at once wait for each other in the kernel.
 constexpr int MAPPING_THREADS_MOST = 8;
 
-// The gap, moved to pos and writable: bytes written there are no part of the
-// text until buffer_take_gap makes them so, and what is written there stays
+// The gap filled in place. buffer_open_gap moves it to pos and gives it,
+// writable: bytes written there are no part of the text until
+// buffer_insert_from_gap makes them so, and what is written there stays
 // while the buffer does not change. For a file read straight into the buffer.
 struct GapRoom {
   char *bytes;
   int size;
 };
-GapRoom buffer_gap_at(Fl_Text_Buffer *buffer, int pos);
+GapRoom buffer_open_gap(Fl_Text_Buffer *buffer, int pos);
 
 // Makes the first count bytes of the gap (count at most its size), written
 // there by the caller, part of the text where the gap starts: the selections,
 // the cursor and every callback hear of it as of the toolkit's insert of those
 // bytes there. For a buffer whose own undo is off.
-void buffer_take_gap(Fl_Text_Buffer *buffer, int count);
+void buffer_insert_from_gap(Fl_Text_Buffer *buffer, int count);
 
 // Room for a text read in whole after the gap rather than before it, so that
 // the first edits at its start (where the cursor of a file just opened
 // stands) move none of it. For an empty buffer whose gap holds at least
 // bytes: the gap stays at 0 and the last bytes bytes of it become room past
-// the text's end, where the text's bytes go (returned); buffer_take_tail makes
-// them part of the text. The buffer may not change otherwise until the room
+// the text's end, where the text's bytes go (returned); buffer_append_from_tail
+// makes them part of the text. The buffer may not change otherwise until the room
 // is filled, or given up.
-char *buffer_tail_room(Fl_Text_Buffer *buffer, int bytes);
+char *buffer_open_tail(Fl_Text_Buffer *buffer, int bytes);
 
 // Makes the first count bytes of the room past the text's end (made by
-// buffer_tail_room, count at most what is left of it), written there by the
+// buffer_open_tail, count at most what is left of it), written there by the
 // caller, part of the text at its end: the selections, the cursor and every
 // callback hear of it as of the toolkit's insert of those bytes there. For a
 // buffer whose own undo is off.
-void buffer_take_tail(Fl_Text_Buffer *buffer, int count);
+void buffer_append_from_tail(Fl_Text_Buffer *buffer, int count);
 
 // Moves the gap to pos without moving the bytes: what the text holds
 // afterwards is unspecified. For a buffer whose every byte is written afresh
 // next (the style letters of a text read in whole), so that the gap stands
 // where the first edit will be at no cost.
-void buffer_place_gap_unkept(Fl_Text_Buffer *buffer, int pos);
+void buffer_move_gap_unkept(Fl_Text_Buffer *buffer, int pos);
 
 // The bytes the buffer holds room for: its text plus its gap.
 int buffer_capacity(const Fl_Text_Buffer *buffer);

@@ -73,7 +73,7 @@ int ViewEditor::handle(int event) {
   // A large paste finds its room made and mapped.
   if (event == FL_PASTE && buffer() && Fl::event_length() >= LONG_ROW) {
     try {
-      buffer_make_room(buffer(), insert_position(), Fl::event_length());
+      buffer_grow_gap_mapped(buffer(), insert_position(), Fl::event_length());
     } catch (const std::bad_alloc &) {
       if (paste_no_memory) paste_no_memory();
       return 1;
