@@ -7,6 +7,7 @@
 #include "app/memory_check.h"
 #include "app/search.h"
 #include "app/undo.h"
+#include "text/buffer_access.h"
 #include "text/view_editor.h"
 
 #include <FL/Fl.H>
@@ -14,6 +15,8 @@
 #include <FL/Fl_Text_Editor.H>
 #include <stdlib.h>
 #include <string.h>
+
+#include <new>
 #include <string>
 
 namespace {
@@ -68,13 +71,28 @@ bool memory_for_copy(long long n) {
   return memory_for_change(change);
 }
 
+// Takes the selected bytes out of the text in one change, as the toolkit's
+// remove_selection does, but in place: the toolkit would copy them first for
+// its callbacks, with an allocation it never checks.
+void remove_selected() {
+  int start, end;
+  if (textbuf->selection_position(&start, &end))
+    buffer_replace_span(textbuf, start, end, 0, [](char *, const char *) {});
+}
+
 // Copies the selection to the clipboard (clipboard) or offers it as the
-// PRIMARY selection, as the toolkit's Copy does.
-void copy_selection(Fl_Text_Editor *editor, int clipboard) {
-  char *copy = textbuf->selection_text();
-  if (*copy) Fl::copy(copy, static_cast<int>(strlen(copy)), clipboard);
+// PRIMARY selection, as the toolkit's Copy does, but with every allocation
+// checked; false when the memory for it could not be had after all.
+bool copy_selection(Fl_Text_Editor *editor, bool clipboard) {
+  int start, end;
+  if (!textbuf->selection_position(&start, &end)) return true;
+  char *copy = static_cast<char *>(malloc(static_cast<size_t>(end - start) + 1));
+  if (!copy) return false;
+  buffer_copy(textbuf, start, end, copy);
+  const bool copied = x_selection_copy(copy, end - start, clipboard);
   free(copy);
   if (clipboard) editor->show_insert_position();
+  return copied;
 }
 
 } // namespace
@@ -108,6 +126,23 @@ bool removal_allowed(int bytes) {
   if (bytes == 0 || memory_for_removal(bytes, 0)) return true;
   show_alert("Not enough memory to delete.");
   return false;
+}
+
+SelectionRemoval key_removes_selection(int bytes) {
+  // Below this the toolkit's own removal, which copies the bytes first, is
+  // left to do it.
+  constexpr int TAKEN_OVER = 1 << 20;
+  if (bytes < TAKEN_OVER) return SELECTION_TOOLKITS;
+  if (!removal_allowed(bytes)) return SELECTION_KEPT;
+  try {
+    undo_reserve_removal(bytes);
+  } catch (const std::bad_alloc &) {
+    show_alert("Not enough memory to delete.");
+    return SELECTION_KEPT;
+  }
+  remove_selected();
+  undo_drop_reserved();
+  return SELECTION_REMOVED;
 }
 
 bool primary_allowed(int bytes) { return memory_for_copy(bytes); }
@@ -153,8 +188,17 @@ int cut_key(int, Fl_Text_Editor *editor) {
     return 1;
   }
   UndoStep step;
-  copy_selection(editor, 1);
-  textbuf->remove_selection();
+  try {
+    step.reserve_removal(n);
+  } catch (const std::bad_alloc &) {
+    show_alert("Not enough memory to cut.");
+    return 1;
+  }
+  if (!copy_selection(editor, true)) {
+    show_alert("Not enough memory to cut.");
+    return 1;
+  }
+  remove_selected();
   editor->show_insert_position();
   return 1;
 }
@@ -181,7 +225,7 @@ int copy_key(int, Fl_Text_Editor *editor) {
     show_alert("Not enough memory to copy.");
     return 1;
   }
-  copy_selection(editor, 1);
+  if (!copy_selection(editor, true)) show_alert("Not enough memory to copy.");
   return 1;
 }
 
@@ -189,7 +233,7 @@ int select_all_key(int, Fl_Text_Editor *editor) {
   textbuf->select(0, textbuf->length());
   // Offered as the PRIMARY selection, as the toolkit does, when a copy of it
   // can be had; else it is only selected.
-  if (primary_allowed(textbuf->length())) copy_selection(editor, 0);
+  if (primary_allowed(textbuf->length())) copy_selection(editor, false);
   return 1;
 }
 
@@ -247,9 +291,16 @@ void paste_cb(Fl_Widget *, void *view) {
 }
 
 void delete_cb(Fl_Widget *, void *) {
-  if (!removal_allowed(selected_bytes())) return;
+  const int n = selected_bytes();
+  if (!removal_allowed(n)) return;
   UndoStep step;
-  textbuf->remove_selection();
+  try {
+    step.reserve_removal(n);
+  } catch (const std::bad_alloc &) {
+    show_alert("Not enough memory to delete.");
+    return;
+  }
+  remove_selected();
 }
 
 void find_cb(Fl_Widget *, void *view) { find_text(static_cast<EditorWindow *>(view)); }

@@ -8,6 +8,7 @@
 // each view's search_text.
 #pragma once
 
+#include "text/view_editor.h"
 #include "text/x_selection.h"
 
 class EditorWindow;
@@ -55,9 +56,14 @@ void paste_failed(PasteFailure why, long received);
 bool paste_allowed(const char *text, int length);
 
 // Whether the memory to take bytes selected out of the text can be had: when
-// not, an alert says so and nothing changes. The removal check of every
-// view's editor, and Delete's.
+// not, an alert says so and nothing changes. Delete's check.
 bool removal_allowed(int bytes);
+
+// The selection removal of every view's editor (text/view_editor.h): a key
+// over a selection of a megabyte or more takes it out here, in place and with
+// the room for its history taken first, or is refused with an alert when the
+// memory cannot be had; a smaller one is the toolkit's.
+SelectionRemoval key_removes_selection(int bytes);
 
 // Whether a selection of bytes bytes may be offered as the PRIMARY selection,
 // which copies it twice: not when the memory cannot be had (no alert). The

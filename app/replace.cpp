@@ -7,6 +7,7 @@
 #include "app/search.h"
 #include "app/undo.h"
 #include "app/views.h"
+#include "styling/style_buffer.h"
 #include "text/buffer_access.h"
 #include "text/view_editor.h"
 
@@ -123,6 +124,8 @@ int replace_found(const std::vector<int> &at, const Replacement &r, Fl_Text_Edit
   textbuf->unselect();
   UndoStep step;
   step.expect_replacements(at.data(), static_cast<int>(at.size()), r.n, r.m);
+  // The letters' room first: following the change then asks for no memory.
+  style_make_room(start, length - (end - start));
   buffer_replace_span(textbuf, start, end, length, [&](char *out, const char *old) {
     int from = start;
     for (int p : at) {

@@ -138,6 +138,11 @@ void append_text(std::string &text, int pos, int n) {
 }
 
 // Drops the steps that could be redone and begins a new, empty step.
+// The room a command's step takes before its change is made (UndoStep's
+// reserve_removal, expect_replacements): the new step's text and changes.
+std::string reserved_text;
+std::vector<Change> reserved_changes;
+
 void begin_step() {
   if (saved != NO_SAVE_POINT && saved > done) saved = NO_SAVE_POINT;
   while (steps.size() > done) {
@@ -145,6 +150,8 @@ void begin_step() {
     steps.pop_back();
   }
   steps.emplace_back();
+  steps.back().text.swap(reserved_text);
+  steps.back().changes.swap(reserved_changes);
   held += step_bytes(steps.back());
   done = steps.size();
 }
@@ -682,6 +689,7 @@ UndoStep::UndoStep(Kind kind) : kind(kind), expected(-1) {
 UndoStep::~UndoStep() {
   next_change = NextChange(); // the positions of its replacements last no longer
   if (--scope.depth > 0) return;
+  undo_drop_reserved();
   if (kind == new_history) undo_clear();
   join.kind = Join::nothing;
   if (expected >= 0 && scope.started && !scope.has_insertion)
@@ -699,6 +707,25 @@ void UndoStep::expect_replacements(const int *at, int count, int n, int m) {
   next_change.letters.clear();
   if (count > 0 && keeps_letters(count, n, span))
     next_change.letters = style_letters(at[0], static_cast<int>(at[0] + span));
+  if (count > 0 && recorded_whole(count, n, span)) {
+    reserved_text.reserve(static_cast<size_t>(span) + 1);
+    reserved_changes.reserve(1);
+  } else if (count > 0) {
+    reserved_text.reserve(static_cast<size_t>(count) * (n + 1));
+    reserved_changes.reserve(count);
+  }
+}
+
+void UndoStep::reserve_removal(long long bytes) { undo_reserve_removal(bytes); }
+
+void undo_reserve_removal(long long bytes) {
+  reserved_text.reserve(static_cast<size_t>(bytes) + 1);
+  reserved_changes.reserve(1);
+}
+
+void undo_drop_reserved() {
+  std::string().swap(reserved_text);
+  std::vector<Change>().swap(reserved_changes);
 }
 
 long long undo_replacements_memory(int count, int n, long long span) {

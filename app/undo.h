@@ -96,12 +96,26 @@ public:
   // beside it, the step keeps the style letters of that span as they are now,
   // and its undo puts them back instead of parsing the span again, as long as
   // nothing else joins the step.
+  // The room for recording it is taken now (throwing std::bad_alloc, with
+  // nothing changed, when it cannot be had), so that the change, once made,
+  // is recorded whatever the memory.
   void expect_replacements(const int *at, int count, int n, int m);
+
+  // Takes now the room to record a removal of bytes bytes that this step will
+  // make, as undo_reserve_removal does; the room goes back with the step.
+  void reserve_removal(long long bytes);
 
 private:
   Kind kind;
   int expected; // the position given to expect_insertion_at, or -1
 };
+
+// Takes now the room to record the removal of bytes bytes that comes next;
+// throws std::bad_alloc, with nothing changed, when it cannot be had. The
+// room goes to the next step begun; undo_drop_reserved gives it back when
+// none was.
+void undo_reserve_removal(long long bytes);
+void undo_drop_reserved();
 
 // The bytes the step of a Replace All of count occurrences of n bytes, over a
 // span of span bytes, will hold: for the memory it asks before it is made.

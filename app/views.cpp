@@ -23,7 +23,7 @@ std::vector<EditorWindow *> view_list;
 EditorWindow *new_view() {
   paste_check = paste_allowed;
   paste_no_memory = paste_without_memory;
-  removal_check = removal_allowed;
+  selection_removal = key_removes_selection;
   primary_check = primary_allowed;
   EditorWindow *view = new EditorWindow(660, 400, title);
   view->begin();

@@ -109,7 +109,9 @@ void insert_room(int pos, int count) {
 // long span (Replace All) neither copies its old letters nor moves them.
 void mirror(int pos, int inserted, int deleted) {
   const int kept = std::min(inserted, deleted);
-  if (deleted > kept) stylebuf->remove(pos + kept, pos + deleted);
+  // Taken out in place: the toolkit's remove would copy the letters first.
+  if (deleted > kept)
+    buffer_replace_span(stylebuf, pos + kept, pos + deleted, 0, [](char *, const char *) {});
   if (inserted > kept) insert_room(pos + kept, inserted - kept);
 }
 

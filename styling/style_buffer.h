@@ -68,7 +68,10 @@ void style_finish();
 // Makes room in stylebuf, its pages left unmapped, for the letters of bytes
 // bytes about to come in at pos as a series of held insertions (a file read
 // in), so that the letters move at most once, however the text's own room
-// grows meanwhile.
+// grows meanwhile; or for a change that puts bytes more in than it takes out
+// (Replace All), before it is made, so that following it asks for no memory
+// the change could fail for. Throws std::bad_alloc, with nothing changed,
+// when the room cannot be had.
 void style_make_room(int pos, int bytes);
 
 // The letters of [start, end) of the text, the whole text parsed first: kept

@@ -1,15 +1,19 @@
-// Open, Insert File and a paste when the memory runs short: in a child process
-// whose address space is bounded (setrlimit), a document with unsaved edits
-// is offered more than the bound leaves room for. Each is refused with its
-// alert, and the text, its modified mark, its name and its history stay as
-// they were, and save whole. What fits under the same bound still goes in.
+// Commands when the memory runs short: in a child process whose address space
+// is bounded (setrlimit), or whose allocator fails the n-th large request
+// (tests/memory_seam.h), a document with unsaved edits is offered more than
+// the memory leaves room for. Each command is refused with its alert, and the
+// text, its modified mark, its name and its history stay as they were, and
+// save whole; or, where the memory is there, it is done whole. What fits
+// under the same bound still goes in.
 #include "tests/support.h"
+#include "tests/memory_seam.h"
 
 #include "app/document.h"
 #include "app/edit_commands.h"
 #include "app/editor_window.h"
 #include "app/file_read.h"
 #include "app/replace.h"
+#include "app/views.h"
 #include "app/undo.h"
 
 #include <FL/Enumerations.H>
@@ -18,12 +22,14 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Text_Editor.H>
 #include <stdio.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <functional>
+#include <tuple>
 #include <string>
 
 namespace {
@@ -49,15 +55,21 @@ long long address_space() {
 // Runs body in a child process bounded to HEADROOM more address space than it
 // holds; the test fails when any check of body fails there or the child dies.
 // The child touches no window: it shares the parent's X connection.
-void in_bounded_child(const std::function<void()> &body) {
+void in_bounded_child(const std::function<void()> &body, long long headroom = HEADROOM,
+                      const std::function<void()> &unbounded = nullptr) {
   fflush(stdout);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     struct rlimit bound;
-    bound.rlim_cur = bound.rlim_max = address_space() + HEADROOM;
+    getrlimit(RLIMIT_AS, &bound);
+    const rlim_t hard = bound.rlim_max;
+    bound.rlim_cur = address_space() + headroom;
     if (setrlimit(RLIMIT_AS, &bound) != 0) _exit(2);
     body();
+    // The checks that follow copy the text: the bound is lifted for them.
+    bound.rlim_cur = hard;
+    if (unbounded && setrlimit(RLIMIT_AS, &bound) == 0) unbounded();
     fflush(stdout);
     _exit(::testing::Test::HasFailure() ? 1 : 0);
   }
@@ -216,5 +228,194 @@ TEST_F(MemoryLimits, ReplaceAllOfTooMuchIsRefused) {
     EXPECT_EQ(undo_steps(), 2);
   });
 }
+
+// The commands of a view on a large text, each with what it is refused with
+// when the memory cannot be had (null: it needs none to speak of and is done).
+struct CommandCase {
+  const char *what;
+  void (*prepare)(EditorWindow *view); // before the bound: a selection, the fields
+  void (*command)(EditorWindow *view);
+  const char *alert;
+  const char *told; // what it tells when done, if anything
+  // Done, it changes the text as one step: what takes it back (undo, or for
+  // a redo an undo, for an undo a redo); null when it changes nothing.
+  int (*back)(Fl_Text_Editor *editor);
+};
+
+void select_all(EditorWindow *view) { select_all_key(0, view->text_editor); }
+void fill_fields(EditorWindow *view) {
+  view->repl_find_input->value("x");
+  view->repl_with_input->value("yy");
+}
+void large_step_undone(EditorWindow *view) { undo(view->text_editor); }
+void search_for_nothing(EditorWindow *view) { strcpy(view->search_text, "nowhere"); }
+void nothing(EditorWindow *) {}
+// A key as the editor gets it, without the X server, which a child shares
+// with its parent and must not talk to.
+void key(EditorWindow *view, int keysym, const char *text) {
+  Fl::e_keysym = keysym;
+  Fl::e_state = 0;
+  Fl::e_text = const_cast<char *>(text);
+  Fl::e_length = static_cast<int>(strlen(text));
+  view->text_editor->handle(FL_KEYBOARD);
+}
+
+const CommandCase command_cases[] = {
+    // what, prepare, command, alert when refused, told when done, what takes it back
+    {"Select All", nothing, select_all, nullptr, nullptr, nullptr},
+    {"Delete", select_all, [](EditorWindow *v) { delete_cb(nullptr, v); },
+     "Not enough memory to delete.", nullptr, undo},
+    {"a letter typed over the selection", select_all, [](EditorWindow *v) { key(v, 'a', "a"); },
+     "Not enough memory to delete.", nullptr, undo},
+    {"BackSpace over the selection", select_all,
+     [](EditorWindow *v) { key(v, FL_BackSpace, "\b"); }, "Not enough memory to delete.", nullptr,
+     undo},
+    {"Cut", select_all, [](EditorWindow *v) { cut_cb(nullptr, v); }, "Not enough memory to cut.",
+     nullptr, undo},
+    {"Copy", select_all, [](EditorWindow *v) { copy_cb(nullptr, v); }, "Not enough memory to copy.",
+     nullptr, nullptr},
+    {"Replace All", fill_fields, [](EditorWindow *v) { replace_all(v); },
+     "Not enough memory to replace all.", nullptr, undo},
+    {"Undo", nothing, [](EditorWindow *v) { undo(v->text_editor); }, "Not enough memory to undo.",
+     nullptr, redo},
+    {"Redo", large_step_undone, [](EditorWindow *v) { redo(v->text_editor); },
+     "Not enough memory to redo.", nullptr, undo},
+    {"Find", search_for_nothing, [](EditorWindow *v) { find_again(v); }, nullptr,
+     "No occurrences of 'nowhere' found!", nullptr},
+    {"New View", nothing, [](EditorWindow *) { open_view(); }, nullptr, nullptr, nullptr},
+    {"Save", nothing, [](EditorWindow *) { save_file(filename); }, nullptr, nullptr, nullptr},
+};
+
+void PrintTo(const CommandCase &c, std::ostream *out) { *out << c.what; }
+
+// The bounds a command is tried under: one that leaves no room for a change
+// of the large text, one that leaves room for it.
+struct Bound {
+  const char *what;
+  long long headroom;
+  bool room;
+};
+void PrintTo(const Bound &b, std::ostream *out) { *out << b.what; }
+const Bound bounds[] = {{"no room", HEADROOM, false}, {"room", 1536LL << 20, true}};
+
+// The large text: lines of 99 letters x after the small edited document.
+constexpr long long LARGE = 64 << 20;
+
+class CommandsUnderBounds : public MemoryLimits,
+                            public ::testing::WithParamInterface<std::tuple<CommandCase, Bound>> {
+protected:
+  void SetUp() override {
+    MemoryLimits::SetUp();
+    if (IsSkipped()) return;
+    std::string line(99, 'x');
+    line += '\n';
+    std::string large;
+    large.reserve(LARGE);
+    while (static_cast<long long>(large.size()) < LARGE)
+      large += line;
+    UndoStep step;
+    textbuf->insert(textbuf->length(), large.c_str());
+  }
+};
+
+TEST_P(CommandsUnderBounds, AreRefusedWithTheirAlertOrDoneWhole) {
+  const CommandCase &c = std::get<0>(GetParam());
+  const Bound &b = std::get<1>(GetParam());
+  c.prepare(view);
+  const std::string before = document_text();
+  const int steps = undo_steps(), undone = redo_steps();
+  in_bounded_child([&] { c.command(view); }, b.headroom,
+                   [&] {
+                     const bool refused =
+                         c.alert && !script.alerts.empty() && script.alerts[0] == c.alert;
+                     if (c.alert && !b.room)
+                       EXPECT_EQ(script.alerts, std::vector<std::string>{c.alert});
+                     else if (c.told)
+                       EXPECT_EQ(script.alerts, std::vector<std::string>{c.told});
+                     else
+                       EXPECT_EQ(script.alerts, std::vector<std::string>{});
+                     if (refused || !c.back) {
+                       // As it was: the text and its history.
+                       EXPECT_TRUE(document_text() == before);
+                       EXPECT_EQ(undo_steps(), steps);
+                       EXPECT_EQ(redo_steps(), undone);
+                     } else {
+                       // Done whole, as one step that undo (or redo) takes back.
+                       EXPECT_FALSE(document_text() == before);
+                       c.back(view->text_editor);
+                       EXPECT_TRUE(document_text() == before);
+                       EXPECT_GE(c.back == redo ? undo_steps() : redo_steps(), 1);
+                     }
+                     EXPECT_EQ(changed, strcmp(c.what, "Save") != 0); // a save clears the mark
+                     EXPECT_TRUE(style_text() == fresh_parse(before));
+                     save_file(filename);
+                     EXPECT_TRUE(read_file(path) == before);
+                   });
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandsUnderBounds,
+                         ::testing::Combine(::testing::ValuesIn(command_cases),
+                                            ::testing::ValuesIn(bounds)),
+                         [](const ::testing::TestParamInfo<std::tuple<CommandCase, Bound>> &info) {
+                           return case_name(std::string(std::get<0>(info.param).what) + " " +
+                                            std::get<1>(info.param).what);
+                         });
+
+// The same commands when the memory runs out after their check has passed:
+// the allocator fails the first large request, then the second, and so on,
+// until the command makes no more. Each time the editor lives on, and the
+// command is refused with its alert, its text and history as they were, or
+// is done whole.
+class CommandsWithAFailingRequest : public CommandsUnderBounds {};
+
+TEST_P(CommandsWithAFailingRequest, AreRefusedWithTheirAlertOrDoneWhole) {
+  if (!memory_seam_present()) GTEST_SKIP() << "no allocator seam in this build";
+  const CommandCase &c = std::get<0>(GetParam());
+  c.prepare(view);
+  const std::string before = document_text();
+  const int steps = undo_steps(), undone = redo_steps();
+  constexpr int NOT_REACHED = 3; // the child's status when the request failed was not made
+  for (long n = 1; n <= 64; n++) {
+    SCOPED_TRACE("the large request failed: " + std::to_string(n));
+    fflush(stdout);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      memory_seam_fail(n);
+      c.command(view);
+      const bool reached = memory_seam_left() == 0;
+      memory_seam_fail(0);
+      const bool refused = !script.alerts.empty() && c.alert && script.alerts[0] == c.alert;
+      if (refused || !c.back) {
+        EXPECT_LE(script.alerts.size(), 1u);
+        EXPECT_TRUE(document_text() == before);
+        EXPECT_EQ(undo_steps(), steps);
+        EXPECT_EQ(redo_steps(), undone);
+      } else {
+        EXPECT_EQ(script.alerts, std::vector<std::string>{});
+        EXPECT_FALSE(document_text() == before);
+        c.back(view->text_editor);
+        EXPECT_TRUE(document_text() == before);
+      }
+      EXPECT_TRUE(style_text() == fresh_parse(before));
+      save_file(filename);
+      EXPECT_TRUE(read_file(path) == before);
+      fflush(stdout);
+      _exit(::testing::Test::HasFailure() ? 1 : reached ? 0 : NOT_REACHED);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == NOT_REACHED) return;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "a check failed in the child (see its output above)";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandsWithAFailingRequest,
+                         ::testing::Combine(::testing::ValuesIn(command_cases),
+                                            ::testing::Values(bounds[1])),
+                         [](const ::testing::TestParamInfo<std::tuple<CommandCase, Bound>> &info) {
+                           return case_name(std::get<0>(info.param).what);
+                         });
 
 } // namespace

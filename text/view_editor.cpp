@@ -22,7 +22,7 @@ void ViewEditor::resize(int x, int y, int w, int h) {
 
 bool (*paste_check)(const char *text, int length);
 void (*paste_no_memory)();
-bool (*removal_check)(int bytes);
+SelectionRemoval (*selection_removal)(int bytes);
 bool (*primary_check)(int bytes);
 
 namespace {
@@ -56,9 +56,13 @@ int ViewEditor::handle(int event) {
   if (event == FL_PASTE && paste_check && Fl::event_text() &&
       !paste_check(Fl::event_text(), Fl::event_length()))
     return 1;
-  if (event == FL_KEYBOARD && removal_check && key_edits()) {
+  if (event == FL_KEYBOARD && selection_removal && key_edits()) {
     const int bytes = bytes_selected(buffer());
-    if (bytes > 0 && !removal_check(bytes)) return 1;
+    const SelectionRemoval removal = bytes > 0 ? selection_removal(bytes) : SELECTION_TOOLKITS;
+    if (removal == SELECTION_KEPT) return 1;
+    if (removal == SELECTION_REMOVED &&
+        (Fl::event_key() == FL_BackSpace || Fl::event_key() == FL_Delete))
+      return 1;
   }
   // The toolkit offers a selection made with the mouse as the PRIMARY one
   // when the button is let go; one that the memory cannot copy is hidden

@@ -40,9 +40,13 @@ extern void (*paste_no_memory)();
 
 // Asked before a key that would take a selection of bytes bytes out of the
 // text (a letter typed over it, BackSpace, Delete, Return) reaches the
-// editor: false drops the key, the hook having told the user why. Null lets
-// every key in.
-extern bool (*removal_check)(int bytes);
+// editor, with the hook's word for what becomes of it: SELECTION_KEPT drops
+// the key, the hook having told the user why; SELECTION_REMOVED has the hook
+// take the selection out itself, in place (BackSpace and Delete have then done
+// their work, another key goes on to the toolkit); SELECTION_TOOLKITS leaves
+// it all to the toolkit. Null leaves every one to the toolkit.
+enum SelectionRemoval { SELECTION_TOOLKITS, SELECTION_REMOVED, SELECTION_KEPT };
+extern SelectionRemoval (*selection_removal)(int bytes);
 
 // Asked before the toolkit offers a selection of bytes bytes, just made with
 // the mouse, to other programs as the PRIMARY selection, which copies it

@@ -18,6 +18,11 @@
 extern FL_EXPORT Window fl_message_window;
 // The widget the toolkit's latest request for a selection pastes into.
 extern Fl_Widget *fl_selection_requestor;
+// The toolkit's copies of the selections it owns (0: PRIMARY, 1: CLIPBOARD).
+extern char *fl_selection_buffer[2];
+extern int fl_selection_length[2];
+extern int fl_selection_buffer_length[2];
+extern char fl_i_own_selection[2];
 
 namespace {
 
@@ -522,6 +527,21 @@ void x_selection_paste_asked(bool clipboard) {
   awaited.active = true;
   awaited.selection = selection;
   Fl::add_timeout(PASTE_STALL_SECONDS, awaited_stall_cb);
+}
+
+bool x_selection_copy(const char *text, int length, bool clipboard) {
+  const int which = clipboard ? 1 : 0;
+  try {
+    Fl::copy(text, length, which);
+    return true;
+  } catch (const std::bad_alloc &) {
+    // The toolkit freed its old copy before it asked for the new one.
+    fl_selection_buffer[which] = nullptr;
+    fl_selection_buffer_length[which] = 0;
+    fl_selection_length[which] = 0;
+    fl_i_own_selection[which] = 0;
+    return false;
+  }
 }
 
 bool x_selection_owned(bool clipboard) {

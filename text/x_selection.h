@@ -50,6 +50,12 @@ void x_selection_install(PasteFailureReport report);
 // given up and reported as stalled after 0 bytes.
 void x_selection_paste_asked(bool clipboard);
 
+// Makes the length bytes of text the CLIPBOARD (clipboard) or the PRIMARY
+// selection, owned by this program, as the toolkit's Fl::copy does; false,
+// with no selection of this program's left, when the memory for the toolkit's
+// copy of them cannot be had. (Fl::copy itself would keep the freed block.)
+bool x_selection_copy(const char *text, int length, bool clipboard);
+
 // Whether any program (this one too) owns the CLIPBOARD (clipboard) or the
 // PRIMARY selection: when none does, a paste brings nothing.
 bool x_selection_owned(bool clipboard);
