@@ -10,6 +10,8 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include <algorithm>
+
 namespace {
 
 // Below this a change is not worth a try: the memory it needs is at hand
@@ -53,9 +55,11 @@ bool memory_for_change(const ChangeSize &change) {
   if (change.inserted + change.removed + change.history + change.besides < SMALL_CHANGE)
     return true;
   long long text_growth = growth(textbuf, change);
-  // The style letters grow to the text's new room, as style_update asks.
+  // The style letters grow to the text's room, as style_update asks: its new
+  // room, or the room it has (a large text deleted leaves its room behind).
   long long style_growth = growth(stylebuf, change);
-  if (style_growth && text_growth > style_growth) style_growth = text_growth;
+  if (style_growth)
+    style_growth = std::max(style_growth, text_growth ? text_growth : buffer_capacity(textbuf));
   // Removed bytes are copied for the modify callbacks, once for the text and
   // once for the letters while the first copy is still held. Each insertion
   // gets placeholder letters, and the parse of a long line a scratch copy.

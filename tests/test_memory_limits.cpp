@@ -66,7 +66,13 @@ void in_bounded_child(const std::function<void()> &body, long long headroom = HE
     const rlim_t hard = bound.rlim_max;
     bound.rlim_cur = address_space() + headroom;
     if (setrlimit(RLIMIT_AS, &bound) != 0) _exit(2);
-    body();
+    // Whatever happens, the child ends here: it must never go on to the
+    // tests that follow, which are the parent's.
+    try {
+      body();
+    } catch (const std::exception &e) {
+      ADD_FAILURE() << "the command threw " << e.what();
+    }
     // The checks that follow copy the text: the bound is lifted for them.
     bound.rlim_cur = hard;
     if (unbounded && setrlimit(RLIMIT_AS, &bound) == 0) unbounded();
@@ -104,6 +110,9 @@ protected:
 #ifdef CED_SANITIZE
     GTEST_SKIP() << "the sanitizers reserve more address space than any bound leaves";
 #endif
+    // The text's room as small as a fresh start leaves it: the room an
+    // earlier test's large text left would be grown into by the letters.
+    textbuf->text("");
     // A named document with an unsaved edit of one undo step.
     path = write_temp_file("kept.c", "int kept = 1;\n");
     script.files.push_back(path);
@@ -382,7 +391,11 @@ TEST_P(CommandsWithAFailingRequest, AreRefusedWithTheirAlertOrDoneWhole) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       memory_seam_fail(n);
-      c.command(view);
+      try {
+        c.command(view);
+      } catch (const std::exception &e) {
+        ADD_FAILURE() << "the command threw " << e.what();
+      }
       const bool reached = memory_seam_left() == 0;
       memory_seam_fail(0);
       const bool refused = !script.alerts.empty() && c.alert && script.alerts[0] == c.alert;
