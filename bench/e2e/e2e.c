@@ -100,9 +100,9 @@ static void sample(const char *figure, const char *subject, int rep, const char 
 static int wanted(const char *figure) { return !only || strstr(figure, only); }
 
 static char *path_in(const char *folder, const char *name) {
-  static char buffers[8][4096];
+  static char buffers[64][4096];
   static int next;
-  char *p = buffers[next++ % 8];
+  char *p = buffers[next++ % 64];
   snprintf(p, 4096, "%s/%s", folder, name);
   return p;
 }
@@ -535,6 +535,34 @@ static double click(Window w, int x, int y) {
 enum { CED, WIDGET, VIM, GEANY, MOUSEPAD, SUBJECTS };
 static const char *const subject_names[SUBJECTS] = {"ced", "widget", "vim", "geany", "mousepad"};
 
+/* The kinds of C every figure that depends on the content runs on, each in
+ * files named after it (make_inputs.cpp): generated C indented by tabs and by
+ * spaces, the system's headers, the C of binutils, comment-heavy C. The GTK
+ * peers, slow on big files, run on the first kind only. */
+static const char *const kinds[] = {"tabs", "spaces", "headers", "binutils", "comments"};
+enum { KINDS = sizeof kinds / sizeof kinds[0] };
+
+/* The kinds of long lines typed into, of 5 MiB and of 10 MiB: code, a line
+ * comment, a block comment. */
+static const char *const line_kinds[] = {"code", "slash", "block"};
+enum { LINE_KINDS = sizeof line_kinds / sizeof line_kinds[0] };
+
+/* "FIGURE:KIND", the name of a figure on one kind. */
+static const char *of_kind(const char *figure, const char *kind) {
+  static char names[64][96];
+  static int next;
+  char *name = names[next++ % 64];
+  snprintf(name, 96, "%s:%s", figure, kind);
+  return name;
+}
+
+/* The input of a kind: "ROLE-KIND.c". */
+static const char *input_of(const char *role, const char *kind) {
+  char name[96];
+  snprintf(name, sizeof name, "%s-%s.c", role, kind);
+  return path_in(inputs, name);
+}
+
 /* Fills argv for subject with file (NULL for none) and the cursor's place
  * (line 0 for none; column 0 for the end of the line, where the program has a
  * way to say so). */
@@ -658,37 +686,66 @@ static double read_once(const char *path) {
   return done == size ? t : -1;
 }
 
-/* Opening files of C to drawn, and the peak memory after it. */
-static void figure_open(void) {
-  static const char *const roles[][2] = {
-      /* figure        input */
-      {"open-small", "open-small.c"},
-      {"open-mid", "open-mid.c"},
-      {"open-big", "open-big.c"},
-      {"open-headers", "headers-big.h"},
-  };
-  const int order[] = {CED, VIM, GEANY, MOUSEPAD};
-  for (int r = 0; r < 4; r++) {
-    const char *figure = roles[r][0];
-    if (!wanted(figure)) continue;
-    char memory[64];
-    snprintf(memory, sizeof memory, "mem-%s", figure + 5);
-    const char *file = path_in(inputs, roles[r][1]);
-    int was_cut[SUBJECTS] = {0};
-    for (int rep = 0; rep < reps; rep++) {
-      record(figure, "read", rep, read_once(file));
-      for (int i = 0; i < 4; i++) {
-        int who = order[i];
-        if (was_cut[who]) continue;
-        Subject s;
-        double t = open_drawn(who, file, 0, 0, &s, NULL);
-        if (record(figure, subject_names[who], rep, t))
-          sample(memory, subject_names[who], rep, "mem", peak_mib(s.pid));
-        else
-          was_cut[who] = 1;
-        finish(&s);
-      }
+/* Opening a file to drawn, and the peak memory after it, by subjects
+ * (ending with -1). */
+static void time_open(const char *figure, const char *file, const int *subjects) {
+  if (!wanted(figure) || file_size(file) < 0) return;
+  char memory[96];
+  snprintf(memory, sizeof memory, "mem-%s", figure + 5);
+  int was_cut[SUBJECTS] = {0};
+  for (int rep = 0; rep < reps; rep++) {
+    record(figure, "read", rep, read_once(file));
+    for (const int *who = subjects; *who >= 0; who++) {
+      if (was_cut[*who]) continue;
+      Subject s;
+      double t = open_drawn(*who, file, 0, 0, &s, NULL);
+      if (record(figure, subject_names[*who], rep, t))
+        sample(memory, subject_names[*who], rep, "mem", peak_mib(s.pid));
+      else
+        was_cut[*who] = 1;
+      finish(&s);
     }
+  }
+}
+
+/* Opening files of C: the small ones (on both sides of the size from which ced
+ * reads a file ahead) and the middle one of generated C, beside all peers;
+ * the big one of every kind, beside vim, and beside every peer on the first. */
+static void figure_open(void) {
+  static const int all[] = {CED, VIM, GEANY, MOUSEPAD, -1}, vim_only[] = {CED, VIM, -1};
+  time_open("open-small", path_in(inputs, "open-small.c"), all);
+  time_open("open-1mib", path_in(inputs, "open-1mib.c"), all);
+  time_open("open-mid", path_in(inputs, "open-mid.c"), all);
+  for (int k = 0; k < KINDS; k++)
+    time_open(of_kind("open-big", kinds[k]), input_of("big", kinds[k]), k == 0 ? all : vim_only);
+}
+
+/* The largest file the editor holds, near 2 GB, beside vim alone (the GTK
+ * peers take many times the file's size), and one larger than it, to the
+ * alert drawn; each once a repetition, when the inputs hold them. */
+static void figure_open_huge(void) {
+  if (!wanted("open-huge")) return;
+  const char *file = path_in(inputs, "open-huge.c");
+  const char *larger = path_in(inputs, "open-larger.c");
+  if (file_size(file) < 0) return;
+  for (int rep = 0; rep < reps && rep < 2; rep++) {
+    Subject s;
+    record("open-huge", "ced", rep, open_drawn(CED, file, 0, 0, &s, NULL));
+    finish(&s);
+    record("open-huge", "vim", rep, open_drawn(VIM, file, 0, 0, &s, NULL));
+    finish(&s);
+    if (file_size(larger) < 0) continue;
+    /* the alert is a window of its own over the empty view */
+    double start = now();
+    char *argv[16], storage[2][256];
+    command_line(CED, larger, 0, 0, argv, storage);
+    s = launch(argv, NULL, 0);
+    Window view = wait_window(s.pid, "Untitled", NULL, 0, start + cut);
+    Window alert = view ? wait_window(s.pid, NULL, &view, 1, start + cut) : 0;
+    double t = alert ? settle(alert, 0, s.pid, QUIET, start + cut) : -1;
+    shot("open-larger");
+    record("open-larger", "ced", rep, t < 0 ? -cut : t - start);
+    finish(&s);
   }
 }
 
@@ -757,8 +814,10 @@ static void time_keys(const char *figure, int who, Subject *s, int rep) {
   }
 }
 
-/* ced's cursor to the mark: Find, the mark, Return, then Right to leave the
- * found text unselected; End too when end is set. */
+/* ced's cursor to the mark: Find, the mark, Return, then Right and Left to
+ * leave the found text unselected with the cursor right after it (Right alone
+ * steps one byte past it, which in a string of generated C is inside an
+ * escape); End too when end is set. */
 static void ced_to_mark(Subject *s, int end) {
   focus(s->win);
   key(XK_f, ControlMask);
@@ -771,49 +830,150 @@ static void ced_to_mark(Subject *s, int end) {
     pause_for(0.001);
   focus(s->win);
   key(XK_Right, 0);
+  key(XK_Left, 0);
   if (end) key(XK_End, 0);
   settle(s->win, 0, s->pid, QUIET, now() + 30);
 }
 
-/* Key to redraw in the middle of a large file and in the middle and at the
- * end of a long line, beside the method's floor in the one-widget window. */
+/* Key to redraw at the mark of file (at its line's end when end is set) in
+ * each of subjects (ending with -1), a launch each; was_cut remembers who ran
+ * past the cut. */
+static void keys_at_mark(const char *figure, const char *file, int end, const int *subjects,
+                         int rep, int *was_cut) {
+  if (!wanted(figure) || file_size(file) < 0) return;
+  long line, column;
+  find_mark(file, &line, &column);
+  for (const int *who = subjects; *who >= 0; who++) {
+    if (was_cut[*who]) continue;
+    Subject s;
+    double t = open_drawn(*who, file, line, end ? 0 : column, &s, NULL);
+    if (t < 0) {
+      record(figure, subject_names[*who], rep, t);
+      was_cut[*who] = 1;
+    } else {
+      if (*who == CED) ced_to_mark(&s, end);
+      time_keys(figure, *who, &s, rep);
+    }
+    finish(&s);
+  }
+}
+
+/* Key to redraw in the middle of a big file of every kind, and in the middle
+ * and at the end of long lines of every kind, beside the method's floor in
+ * the one-widget window. The peers type in the first kind of each only: a
+ * key in a long line takes them a good part of a second. */
 static void figure_keys(void) {
-  static const char *const places[][3] = {
-      /* figure            input             "end": at the line's end */
-      {"key-big-middle", "marked-big.c", ""},
-      {"key-line-middle", "marked-line.c", ""},
-      {"key-line-end", "marked-line.c", "end"},
-  };
-  const int order[] = {CED, VIM, GEANY};
-  int any = 0;
-  for (int p = 0; p < 3; p++)
-    any |= wanted(places[p][0]);
-  if (!any && !wanted("key-floor")) return;
-  int was_cut[3][SUBJECTS] = {{0}};
+  static const int peers[] = {CED, VIM, GEANY, -1}, alone[] = {CED, -1}, with_vim[] = {CED, VIM, -1};
+  static const char *const sizes[] = {"5mib", "10mib"};
+  if (!wanted("key-")) return;
+  static int was_cut[64][SUBJECTS];
   for (int rep = 0; rep < reps; rep++) {
     Subject s;
     if (open_drawn(WIDGET, NULL, 0, 0, &s, NULL) >= 0) time_keys("key-floor", WIDGET, &s, rep);
     finish(&s);
-    for (int p = 0; p < 3; p++) {
-      if (!wanted(places[p][0])) continue;
-      const char *file = path_in(inputs, places[p][1]);
-      int end = places[p][2][0] != '\0';
-      long line, column;
-      find_mark(file, &line, &column);
-      for (int i = 0; i < 3; i++) {
-        int who = order[i];
-        if (was_cut[p][who]) continue;
-        double t = open_drawn(who, file, line, end ? 0 : column, &s, NULL);
-        if (t < 0) {
-          record(places[p][0], subject_names[who], rep, t);
-          was_cut[p][who] = 1;
-        } else {
-          if (who == CED) ced_to_mark(&s, end);
-          time_keys(places[p][0], who, &s, rep);
-        }
-        finish(&s);
+    int n = 0;
+    for (int k = 0; k < KINDS; k++)
+      keys_at_mark(of_kind("key-big-middle", kinds[k]), input_of("big", kinds[k]), 0,
+                   k == 0 ? peers : with_vim, rep, was_cut[n++]);
+    for (int z = 0; z < 2; z++)
+      for (int k = 0; k < LINE_KINDS; k++) {
+        char kind[32], role[32];
+        snprintf(kind, sizeof kind, "%s-%s", line_kinds[k], sizes[z]);
+        snprintf(role, sizeof role, "line-%s", sizes[z]);
+        const int *who = z == 0 && k == 0 ? peers : alone;
+        keys_at_mark(of_kind("key-line-middle", kind), input_of(role, line_kinds[k]), 0, who, rep,
+                     was_cut[n++]);
+        /* the end of the code line of 5 MiB and of the line comment of 10 MiB */
+        if ((z == 0 && k == 0) || (z == 1 && k == 1))
+          keys_at_mark(of_kind("key-line-end", kind), input_of(role, line_kinds[k]), 1, who, rep,
+                       was_cut[n++]);
       }
+  }
+}
+
+/* The pixels of ced's empty view, from a launch with no file: what a launch
+ * on a file shows before the file's first picture. 0 when it shows none. */
+static unsigned long long ced_empty_picture(void) {
+  static unsigned long long empty;
+  if (empty) return empty;
+  Subject s;
+  if (open_drawn(CED, NULL, 0, 0, &s, NULL) >= 0) empty = picture(s.win);
+  finish(&s);
+  return empty;
+}
+
+/* A key typed as soon as the first picture of file shows, in the launch that
+ * opens it: from the key to the picture with it, settled. One sample a launch. */
+static double ced_first_key(const char *file) {
+  const char *name = strrchr(file, '/') + 1;
+  unsigned long long empty = ced_empty_picture();
+  char *argv[16], storage[2][256];
+  command_line(CED, file, 0, 0, argv, storage);
+  double deadline = now() + cut, t = -1;
+  Subject s = launch(argv, NULL, 0);
+  Window w = wait_window(s.pid, NULL, NULL, 0, deadline);
+  while (w && !title_holds(w, name) && now() < deadline)
+    pause_for(0.0002);
+  s.win = w;
+  unsigned long long first = 0;
+  while (w && now() < deadline) {
+    int uniform;
+    first = grab(w, &uniform);
+    if (first && !uniform && first != empty) break;
+    first = 0;
+    pause_for(0.0002);
+  }
+  if (first) {
+    XSetInputFocus(dpy, w, RevertToPointerRoot, CurrentTime);
+    double start = now();
+    key(XK_a, 0);
+    double drawn = settle(w, first, 0, KEY_QUIET, start + cut);
+    if (drawn >= 0) t = drawn - start;
+  }
+  finish(&s);
+  return t < 0 ? -cut : t;
+}
+
+/* The same in vim: "ia" written as soon as it has written the file's size. */
+static double vim_first_key(const char *file) {
+  char *argv[16], storage[2][256];
+  command_line(VIM, file, 0, 0, argv, storage);
+  char read_in[64];
+  snprintf(read_in, sizeof read_in, "%lldB", file_size(file));
+  Subject s = launch(argv, NULL, 1);
+  double t = terminal_settle(&s, 0.001, now() + cut, read_in);
+  if (t >= 0) {
+    terminal_drain(&s);
+    double start = now();
+    t = write(s.pty, "ia", 2) == 2 ? terminal_settle(&s, KEY_QUIET, start + cut, NULL) : -1;
+    if (t >= 0) t -= start;
+  }
+  finish(&s);
+  return t < 0 ? -cut : t;
+}
+
+/* A key at the first picture of the big file of every kind, and of 1 GB of
+ * space-indented C, two launches a repetition; the floor as for the other
+ * keys when those do not run. */
+static void figure_first_key(void) {
+  if (!wanted("first-key")) return;
+  for (int rep = 0; rep < reps; rep++) {
+    if (!wanted("key-")) {
+      Subject s;
+      if (open_drawn(WIDGET, NULL, 0, 0, &s, NULL) >= 0) time_keys("key-floor", WIDGET, &s, rep);
+      finish(&s);
     }
+    for (int k = 0; k < KINDS; k++) {
+      const char *file = input_of("big", kinds[k]), *figure = of_kind("first-key-big", kinds[k]);
+      if (file_size(file) < 0) continue;
+      for (int launch = 0; launch < 2; launch++)
+        record(figure, "ced", rep, ced_first_key(file));
+      record(figure, "vim", rep, vim_first_key(file));
+    }
+    const char *huge = path_in(inputs, "big1g-spaces.c");
+    if (rep < 2 && file_size(huge) >= 0)
+      for (int launch = 0; launch < 2; launch++)
+        record("first-key-1g:spaces", "ced", rep, ced_first_key(huge));
   }
 }
 
@@ -825,7 +985,7 @@ static void ced_replace(const char *name, const char *file, int views, int rep) 
   char figure[64];
   Subject s;
   if (open_drawn(CED, file, 0, 0, &s, NULL) < 0) {
-    snprintf(figure, sizeof figure, "replace-%s", name);
+    snprintf(figure, sizeof figure, "replace-%.40s", name);
     record(figure, "ced", rep, -cut);
     finish(&s);
     return;
@@ -857,7 +1017,7 @@ static void ced_replace(const char *name, const char *file, int views, int rep) 
   /* the Replace All button sits at the dialog's lower left */
   double start = click(dialog, 55, 82);
   Window message = wait_window(s.pid, NULL, known, n, start + cut);
-  snprintf(figure, sizeof figure, "replace-%s", name);
+  snprintf(figure, sizeof figure, "replace-%.40s", name);
   double t = message ? settle(message, 0, 0, KEY_QUIET, start + cut) : -1;
   if (!record(figure, "ced", rep, t < 0 ? -cut : t - start)) {
     finish(&s);
@@ -878,18 +1038,20 @@ static void ced_replace(const char *name, const char *file, int views, int rep) 
     start = now();
     key(steps[k].sym, ControlMask);
     t = settle(s.win, before, 0, KEY_QUIET, start + cut);
-    snprintf(figure, sizeof figure, "%s-%s", steps[k].figure, name);
+    snprintf(figure, sizeof figure, "%s-%.40s", steps[k].figure, name);
     shot(figure);
     if (!record(figure, "ced", rep, t < 0 ? -cut : t - start)) break;
   }
   finish(&s);
 }
 
-/* sed and vim -es making the same caseless replacement of the file into a new one. */
-static void peers_replace(const char *figure, const char *file, int rep) {
+/* sed, and vim -es when with_vim is set, making the same caseless
+ * replacement of the file into a new one. */
+static void peers_replace(const char *figure, const char *file, int with_vim, int rep) {
   const char *result = path_in(work, "replaced.c");
   char *sed[] = {"env", "LC_ALL=C", "sed", "-e", "s/probe/measure/gI", (char *)file, NULL};
   record(figure, "sed", rep, run_timed(sed, result));
+  if (!with_vim) return;
   char write_to[4200];
   snprintf(write_to, sizeof write_to, "w! %s", result);
   char *vim[] = {
@@ -898,24 +1060,32 @@ static void peers_replace(const char *figure, const char *file, int rep) {
   record(figure, "vim-es", rep, run_timed(vim, NULL));
 }
 
+/* Replace All in 10 MiB of every kind with two views, and of generated
+ * tab-indented C with one, and on a line of 1 MB with tabs; vim -es beside sed
+ * on the first kind and the line. */
 static void figure_replace(void) {
-  static const struct {
-    const char *name, *input;
-    int views;
-  } jobs[] = {
-      /* name       input        views */
-      {"tabs-1", "tabs.c", 1},
-      {"tabs-2", "tabs.c", 2},
-      {"tab-line-2", "tab-line.c", 2},
-  };
-  for (int j = 0; j < 3; j++) {
+  /* the paths are copied: path_in's buffers are used again soon */
+  static struct Job {
+    char name[32], input[4096];
+    int views, with_vim;
+  } jobs[KINDS + 2];
+  int n = 0;
+  jobs[n++] = (struct Job){"1:tabs", "", 1, 1};
+  snprintf(jobs[0].input, sizeof jobs[0].input, "%s", input_of("replace", "tabs"));
+  for (int k = 0; k < KINDS; k++, n++) {
+    jobs[n] = (struct Job){"", "", 2, k == 0};
+    snprintf(jobs[n].name, sizeof jobs[n].name, "2:%s", kinds[k]);
+    snprintf(jobs[n].input, sizeof jobs[n].input, "%s", input_of("replace", kinds[k]));
+  }
+  jobs[n] = (struct Job){"line-2", "", 2, 1};
+  snprintf(jobs[n++].input, sizeof jobs[0].input, "%s", path_in(inputs, "tab-line.c"));
+  for (int j = 0; j < n; j++) {
     char figure[64];
-    snprintf(figure, sizeof figure, "replace-%s", jobs[j].name);
-    if (!wanted(figure)) continue;
-    const char *file = path_in(inputs, jobs[j].input);
+    snprintf(figure, sizeof figure, "replace-%.31s", jobs[j].name);
+    if (!wanted(figure) || file_size(jobs[j].input) < 0) continue;
     for (int rep = 0; rep < reps; rep++) {
-      ced_replace(jobs[j].name, file, jobs[j].views, rep);
-      peers_replace(figure, file, rep);
+      ced_replace(jobs[j].name, jobs[j].input, jobs[j].views, rep);
+      peers_replace(figure, jobs[j].input, jobs[j].with_vim, rep);
     }
   }
 }
@@ -927,33 +1097,74 @@ static Atom clipboard;
 /* Paste of the paste input served by xclip into an empty ced, to the title
  * saying " (modified)" and the pixels settled; beside xclip -o of the same. */
 static void figure_paste(void) {
-  if (!wanted("paste")) return;
-  const char *file = path_in(inputs, "paste.c");
-  for (int rep = 0; rep < reps; rep++) {
-    char *serve[] = {"xclip", "-quiet", "-selection", "clipboard", "-i", (char *)file, NULL};
-    Subject server = launch(serve, NULL, 0);
-    for (double deadline = now() + 10; XGetSelectionOwner(dpy, clipboard) == None;) {
-      if (now() > deadline) fail("xclip does not take the clipboard");
-      pause_for(0.001);
+  for (int k = 0; k < KINDS; k++) {
+    const char *figure = of_kind("paste", kinds[k]), *file = input_of("paste", kinds[k]);
+    if (!wanted(figure) || file_size(file) < 0) continue;
+    for (int rep = 0; rep < reps; rep++) {
+      char *serve[] = {"xclip", "-quiet", "-selection", "clipboard", "-i", (char *)file, NULL};
+      Subject server = launch(serve, NULL, 0);
+      for (double deadline = now() + 10; XGetSelectionOwner(dpy, clipboard) == None;) {
+        if (now() > deadline) fail("xclip does not take the clipboard");
+        pause_for(0.001);
+      }
+      Subject s;
+      if (open_drawn(CED, NULL, 0, 0, &s, NULL) >= 0) {
+        focus(s.win);
+        unsigned long long before = picture(s.win);
+        double start = now(), t = -1;
+        key(XK_v, ControlMask);
+        while (!title_holds(s.win, "(modified)") && now() < start + cut)
+          pause_for(0.0005);
+        if (title_holds(s.win, "(modified)")) t = settle(s.win, before, s.pid, QUIET, start + cut);
+        record(figure, "ced", rep, t < 0 ? -cut : t - start);
+      }
+      finish(&s);
+      const char *received = path_in(work, "received.c");
+      char *take[] = {"xclip", "-selection", "clipboard", "-o", "-t", "UTF8_STRING", NULL};
+      double t = run_timed(take, received);
+      if (t >= 0 && file_size(received) != file_size(file)) t = -1;
+      record(figure, "xclip-o", rep, t);
+      finish(&server);
     }
-    Subject s;
-    if (open_drawn(CED, NULL, 0, 0, &s, NULL) >= 0) {
-      focus(s.win);
-      unsigned long long before = picture(s.win);
-      double start = now(), t = -1;
-      key(XK_v, ControlMask);
-      while (!title_holds(s.win, "(modified)") && now() < start + cut)
-        pause_for(0.0005);
-      if (title_holds(s.win, "(modified)")) t = settle(s.win, before, s.pid, QUIET, start + cut);
-      record("paste", "ced", rep, t < 0 ? -cut : t - start);
-    }
-    finish(&s);
+  }
+}
+
+/* xclip -o of the paste input of every kind, from ced once it owns the
+ * clipboard (the file opened, Ctrl+A, Ctrl+C), beside the same from xclip -i
+ * serving the file. */
+static void figure_copy(void) {
+  for (int k = 0; k < KINDS; k++) {
+    const char *figure = of_kind("copy", kinds[k]), *file = input_of("paste", kinds[k]);
+    if (!wanted(figure) || file_size(file) < 0) continue;
     const char *received = path_in(work, "received.c");
     char *take[] = {"xclip", "-selection", "clipboard", "-o", "-t", "UTF8_STRING", NULL};
-    double t = run_timed(take, received);
-    if (t >= 0 && file_size(received) != file_size(file)) t = -1;
-    record("paste", "xclip-o", rep, t);
-    finish(&server);
+    for (int rep = 0; rep < reps; rep++) {
+      Subject s;
+      double t = -cut;
+      if (open_drawn(CED, file, 0, 0, &s, NULL) >= 0) {
+        focus(s.win);
+        key(XK_a, ControlMask);
+        key(XK_c, ControlMask);
+        for (double deadline = now() + 10; XGetSelectionOwner(dpy, clipboard) == None;) {
+          if (now() > deadline) fail("ced does not take the clipboard");
+          pause_for(0.001);
+        }
+        t = run_timed(take, received);
+        if (t >= 0 && file_size(received) != file_size(file)) t = -1;
+      }
+      record(figure, "ced", rep, t);
+      finish(&s);
+      char *serve[] = {"xclip", "-quiet", "-selection", "clipboard", "-i", (char *)file, NULL};
+      Subject server = launch(serve, NULL, 0);
+      for (double deadline = now() + 10; XGetSelectionOwner(dpy, clipboard) == None;) {
+        if (now() > deadline) fail("xclip does not take the clipboard");
+        pause_for(0.001);
+      }
+      t = run_timed(take, received);
+      if (t >= 0 && file_size(received) != file_size(file)) t = -1;
+      record(figure, "xclip", rep, t);
+      finish(&server);
+    }
   }
 }
 
@@ -966,11 +1177,11 @@ static int copy_file(const char *from, const char *to) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-/* Save of the big file after one keystroke, to the file on disk having its new
- * size; beside cp of the same file and one fsync of the copy. */
-static void figure_save(void) {
-  if (!wanted("save")) return;
-  const char *source = path_in(inputs, "open-big.c");
+/* Save of the big file of every kind after one keystroke, to the file on
+ * disk having its new size; beside cp of the same file and one fsync of the
+ * copy. */
+static void save_of(const char *figure, const char *source) {
+  if (!wanted(figure) || file_size(source) < 0) return;
   const char *saved = path_in(work, "saved.c");
   const char *copied = path_in(work, "copied.c");
   long long size = file_size(source);
@@ -991,7 +1202,7 @@ static void figure_save(void) {
         }
         pause_for(0.0002);
       }
-      record("save", "ced", rep, t < 0 ? -cut : t - start);
+      record(figure, "ced", rep, t < 0 ? -cut : t - start);
     }
     finish(&s);
     unlink(copied);
@@ -1002,10 +1213,15 @@ static void figure_save(void) {
     int fd = open(copied, O_WRONLY);
     if (t < 0 || fd < 0 || fsync(fd) != 0) t = -1;
     if (fd >= 0) close(fd);
-    record("save", "cp-fsync", rep, t < 0 ? t : now() - start);
+    record(figure, "cp-fsync", rep, t < 0 ? t : now() - start);
     unlink(saved);
     unlink(copied);
   }
+}
+
+static void figure_save(void) {
+  for (int k = 0; k < KINDS; k++)
+    save_of(of_kind("save", kinds[k]), input_of("big", kinds[k]));
 }
 
 /* New View in ced showing 10 MB of short lines and a line of 10 MB: from the
@@ -1095,9 +1311,12 @@ int main(int argc, char **argv) {
   figure_startup();
   figure_open();
   figure_open_line();
+  figure_open_huge();
   figure_keys();
+  figure_first_key();
   figure_replace();
   figure_paste();
+  figure_copy();
   figure_save();
   figure_new_view();
   if (out != stdout) fclose(out);

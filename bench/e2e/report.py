@@ -95,10 +95,22 @@ def size_text(role):
 
 NAMES = {"vim": "vim", "geany": "geany", "mousepad": "mousepad", "sed": "sed",
          "vim-es": "vim -es", "xclip-o": "`xclip -o`", "cp-fsync": "cp + fsync",
-         "widget": "one-widget window", "read": "one read", "ced": "ced"}
+         "widget": "one-widget window", "read": "one read", "ced": "ced",
+         "xclip": "`xclip -i` serving"}
+
+# The kinds of content a figure runs on (bench/e2e/e2e.c), in the order of
+# the table by kind.
+KINDS = [("tabs", "generated, tabs"), ("spaces", "generated, spaces"),
+         ("headers", "system headers"), ("binutils", "binutils' C"),
+         ("comments", "comment-heavy")]
+LINE_KINDS = [("code-5mib", "code, 5 MiB"), ("slash-5mib", "// comment, 5 MiB"),
+              ("block-5mib", "/* comment */, 5 MiB"), ("code-10mib", "code, 10 MiB"),
+              ("slash-10mib", "// comment, 10 MiB"), ("block-10mib", "/* comment */, 10 MiB")]
+KIND_NAMES = dict(KINDS + LINE_KINDS + [("spaces-1g", "generated, spaces, 1 GB")])
 
 rows = []     # figure, ced, baseline, peers, ratio, target, met
 targets = []  # text, met
+by_kind = []  # label, {kind: ratio text}
 
 
 def peers_text(figure, subjects, table=times, show=shown):
@@ -135,81 +147,144 @@ def paired(key, base):
     return ratio_of(median(key), median(base))
 
 
+def worst(label, figure, kinds, base_subject, base_figure=None, subject="ced", ratio=None,
+          base_label=None, against="", target=None, bound=None, peers=()):
+    """One row for figure on every kind in kinds, "FIGURE:KIND": the kind whose
+    ratio to its baseline is the worst, named, beside the target; and a row of
+    the table by kind. base_figure gives the baseline's figure when it is not
+    the same (the key's floor); ratio, the ratio of a kind when it is not
+    subject's time over the baseline's."""
+    ratios = {}
+    for kind, _ in kinds:
+        f = "%s:%s" % (figure, kind)
+        if (f, subject) not in times and (f, subject) not in cuts:
+            continue
+        base = (base_figure or f, base_subject)
+        r = ratio(f) if ratio else paired((f, subject), base)
+        if r is None and (f, subject) in cuts:
+            r = float("inf")
+        ratios[kind] = r
+    by_kind.append((label, {k: "—" if r is None else "cut" if r == float("inf") else "%.2f×" % r
+                            for k, r in ratios.items()}))
+    known = {k: r for k, r in ratios.items() if r is not None}
+    if not known:
+        add(label, "—", "—", "—", None, against, target, bound)
+        return
+    kind = max(known, key=lambda k: known[k])
+    f = "%s:%s" % (figure, kind)
+    base = (base_figure or f, base_subject)
+    shown_base = base_label if ratio else (base_label or NAMES[base_subject]) + " " + shown(base)
+    add("%s (worst of %d kinds: %s)" % (label, len(known), KIND_NAMES.get(kind, kind)),
+        shown((f, subject)), shown_base,
+        peers_text("%s:%s" % (figure, kinds[0][0]), peers) if peers else "—",
+        known[kind] if known[kind] != float("inf") else None, against, target, bound)
+
+
 # Start-up
 for stage, label in (("mapped", "Start-up, empty, to mapped"), ("drawn", "Start-up, empty, to drawn")):
     f = "startup-" + stage
     add(label, shown((f, "ced")), "one-widget window " + shown((f, "widget")),
         peers_text(f, ["vim", "geany", "mousepad"]), paired((f, "ced"), (f, "widget")), "the window",
-        "≤ 1.2× the one-widget window" if stage == "drawn" else None, 1.2)
+        "≤ 1.1× the one-widget window" if stage == "drawn" else None, 1.1)
 
 # Opening
-for figure, role, kind in (("open-small", "open-small.c", "generated C"),
-                           ("open-mid", "open-mid.c", "generated C"),
-                           ("open-big", "open-big.c", "generated C"),
-                           ("open-headers", "headers-big.h", "the system's headers")):
+for figure, role, note in (("open-small", "open-small.c", ", read at once"),
+                           ("open-1mib", "open-1mib.c", ", read ahead"),
+                           ("open-mid", "open-mid.c", "")):
     if role not in sizes:
         continue
-    big = figure == "open-big"
-    add("Open %s of %s, launch to drawn" % (size_text(role), kind), shown((figure, "ced")),
-        "one read " + shown((figure, "read")), peers_text(figure, ["vim", "geany", "mousepad"]),
-        paired((figure, "ced"), (figure, "vim")), "vim", "≤ 0.4× vim" if big else None, 0.4)
-for figure, role, kind in (("mem-small", "open-small.c", "generated C"),
-                           ("mem-mid", "open-mid.c", "generated C"),
-                           ("mem-big", "open-big.c", "generated C"),
-                           ("mem-headers", "headers-big.h", "the system's headers")):
+    add("Open %s of generated C%s, launch to drawn" % (size_text(role), note),
+        shown((figure, "ced")), "one read " + shown((figure, "read")),
+        peers_text(figure, ["vim", "geany", "mousepad"]),
+        paired((figure, "ced"), (figure, "vim")), "vim")
+big = "big-tabs.c" if "big-tabs.c" in sizes else None
+big_size = size_text(big) if big else "the big file"
+worst("Open %s, launch to drawn" % big_size, "open-big", KINDS, "vim", against="vim",
+      target="≤ 0.3× vim", bound=0.3, peers=["geany", "mousepad"])
+if "open-huge.c" in sizes:
+    add("Open %s of generated C, the most the editor holds being 2,130,706,431 bytes, launch to drawn"
+        % size_text("open-huge.c"), shown(("open-huge", "ced")), "vim " + shown(("open-huge", "vim")),
+        "—", paired(("open-huge", "ced"), ("open-huge", "vim")), "vim", "≤ 0.3× vim", 0.3)
+    add("Open %s, larger than the editor holds, launch to the alert drawn" % size_text("open-larger.c"),
+        shown(("open-larger", "ced")), "—", "—", None, "")
+for figure, role in (("mem-small", "open-small.c"), ("mem-1mib", "open-1mib.c"),
+                     ("mem-mid", "open-mid.c")):
     if role not in sizes:
         continue
     file_mib = sizes[role][0] / (1024 * 1024)
-    c = median((figure, "ced"), memory)
     mib = lambda key: "—" if median(key, memory) is None else "%.0f MiB" % median(key, memory)
-    add("Peak memory after the open of %s of %s" % (size_text(role), kind), mib((figure, "ced")),
-        "the file %s MiB" % ("%.1f" % file_mib if file_mib < 10 else "%.0f" % file_mib), peers_text(figure, ["vim", "geany", "mousepad"], memory, mib),
-        ratio_of(c, file_mib), "the file",
-        "≤ 2.2× the file" if figure == "mem-big" else None, 2.2)
+    add("Peak memory after the open of %s of generated C" % size_text(role), mib((figure, "ced")),
+        "the file %.1f MiB" % file_mib, peers_text(figure, ["vim", "geany", "mousepad"], memory, mib),
+        ratio_of(median((figure, "ced"), memory), file_mib), "the file")
+if big:
+    file_mib = sizes[big][0] / (1024 * 1024)
+    per_file = lambda f: ratio_of(median((f, "ced"), memory), file_mib)
+    ratios = {k: per_file("mem-big:" + k) for k, _ in KINDS if ("mem-big:" + k, "ced") in memory}
+    by_kind.append(("Peak memory after the open of %s" % big_size,
+                    {k: "%.2f×" % r for k, r in ratios.items() if r is not None}))
+    known = {k: r for k, r in ratios.items() if r is not None}
+    if known:
+        kind = max(known, key=lambda k: known[k])
+        add("Peak memory after the open of %s (worst of %d kinds: %s)" % (big_size, len(known), KIND_NAMES[kind]),
+            "%.0f MiB" % median(("mem-big:" + kind, "ced"), memory), "the file %.0f MiB" % file_mib,
+            "—", known[kind], "the file", "≤ 2.2× the file", 2.2)
 add("Open a line of %s, launch to drawn" % size_text("line.c"), shown(("open-line", "line")),
     "as many short lines " + shown(("open-line", "lines")), "—",
     paired(("open-line", "line"), ("open-line", "lines")), "short lines")
 
 # Keys
 floor = median(("key-floor", "widget"))
-add("Key to redraw: the method's floor, a key in the one-widget window", shown(("key-floor", "widget")),
+FLOOR = ("key-floor", "widget")
+add("Key to redraw: the method's floor, a key in the one-widget window", shown(FLOOR),
     "—", "—", None, "")
-for figure, label in (("key-big-middle", "middle of %s" % size_text("marked-big.c")),
-                      ("key-line-middle", "middle of a %s line" % size_text("marked-line.c")),
-                      ("key-line-end", "end of a %s line" % size_text("marked-line.c"))):
-    add("Key to redraw, %s" % label, shown((figure, "ced")), "floor " + show_time(floor),
-        peers_text(figure, ["vim", "geany"]), paired((figure, "ced"), ("key-floor", "widget")), "the floor",
-        "≤ 2× the floor", 2)
+worst("Key to redraw, middle of %s" % big_size, "key-big-middle", KINDS, "widget", "key-floor",
+      base_label="floor", against="the floor", target="≤ 2× the floor", bound=2,
+      peers=["vim", "geany"])
+worst("Key to redraw, middle of a long line", "key-line-middle", LINE_KINDS, "widget", "key-floor",
+      base_label="floor", against="the floor", target="≤ 2× the floor", bound=2,
+      peers=["vim", "geany"])
+worst("Key to redraw, end of a long line", "key-line-end", LINE_KINDS, "widget", "key-floor",
+      base_label="floor", against="the floor", target="≤ 2× the floor", bound=2,
+      peers=["vim", "geany"])
+worst("Key typed at the first picture of %s, to redrawn" % big_size, "first-key-big", KINDS,
+      "widget", "key-floor", base_label="floor", against="the floor", target="≤ 3× the floor",
+      bound=3, peers=["vim"])
+worst("Key typed at the first picture of 1 GB, to redrawn", "first-key-1g",
+      [("spaces", "generated, spaces")], "widget", "key-floor", base_label="floor",
+      against="the floor", target="≤ 5× the floor", bound=5)
 
 # Replace All, undo, redo
-hits = sizes.get("tabs.c", (0, 0))[1]
+hits = sizes.get("replace-tabs.c", (0, 0))[1]
 line_hits = sizes.get("tab-line.c", (0, 0))[1]
-jobs = (("tabs-1", "Replace All, %s hits at every column of %s of tab-indented C, 1 view" %
-         (format(hits, ","), size_text("tabs.c")), None, None),
-        ("tabs-2", "Replace All, the same, 2 views", "≤ 1.0× sed", 1.0),
-        ("tab-line-2", "Replace All, one %s line with tabs, %s hits, 2 views" %
-         (size_text("tab-line.c"), format(line_hits, ",")), "≤ 2× sed", 2.0))
-for name, label, target, bound in jobs:
-    f = "replace-" + name
-    add(label + ", to the message", shown((f, "ced")), "sed " + shown((f, "sed")),
-        peers_text(f, ["vim-es"]), paired((f, "ced"), (f, "sed")), "sed", target, bound)
-for name, what in (("tabs-2", "every column, 2 views"), ("tab-line-2", "the line with tabs, 2 views")):
-    r = median(("replace-" + name, "ced"))
-    for step, key in (("Undo", "undo"), ("Redo", "redo")):
-        f = "%s-%s" % (key, name)
-        add("%s of that Replace All (%s), to redraw" % (step, what), shown((f, "ced")),
-            "the Replace All " + show_time(r), "—", paired((f, "ced"), ("replace-" + name, "ced")),
-            "the Replace All", "≤ 0.5× the Replace All" if key == "undo" else None, 0.5)
+replace_size = size_text("replace-tabs.c") if "replace-tabs.c" in sizes else "?"
+f = "replace-1:tabs"
+add("Replace All, %s hits at every column of %s of tab-indented C, 1 view, to the message" %
+    (format(hits, ","), replace_size), shown((f, "ced")), "sed " + shown((f, "sed")),
+    peers_text(f, ["vim-es"]), paired((f, "ced"), (f, "sed")), "sed")
+worst("Replace All, %s hits in %s, 2 views, to the message" % (format(hits, ","), replace_size),
+      "replace-2", KINDS, "sed", against="sed", target="≤ 0.5× sed", bound=0.5, peers=["vim-es"])
+f = "replace-line-2"
+add("Replace All, one %s line with tabs, %s hits, 2 views, to the message" %
+    (size_text("tab-line.c"), format(line_hits, ",")), shown((f, "ced")), "sed " + shown((f, "sed")),
+    peers_text(f, ["vim-es"]), paired((f, "ced"), (f, "sed")), "sed", "≤ 0.5× sed", 0.5)
+for step, key, target in (("Undo", "undo", "≤ 0.5× the Replace All"), ("Redo", "redo", None)):
+    worst("%s of that Replace All (2 views), to redraw" % step, key + "-2", KINDS, "ced",
+          ratio=lambda f, key=key: paired((f, "ced"), (f.replace(key + "-", "replace-", 1), "ced")),
+          base_label="the Replace All", against="the Replace All", target=target, bound=0.5)
+    f = key + "-line-2"
+    add("%s of that Replace All (the line with tabs, 2 views), to redraw" % step, shown((f, "ced")),
+        "the Replace All " + shown(("replace-line-2", "ced")), "—",
+        paired((f, "ced"), ("replace-line-2", "ced")), "the Replace All", target, 0.5)
 
-# Paste, save, New View
-add("Paste of %s, Ctrl+V to drawn" % size_text("paste.c"), shown(("paste", "ced")),
-    "`xclip -o` into a file " + shown(("paste", "xclip-o")), "—",
-    paired(("paste", "ced"), ("paste", "xclip-o")), "`xclip -o`",
-    "≤ 1.5× `xclip -o`", 1.5)
-add("Save of %s, Ctrl+S to the file on disk" % size_text("open-big.c"), shown(("save", "ced")),
-    "cp + one fsync " + shown(("save", "cp-fsync")), "—",
-    paired(("save", "ced"), ("save", "cp-fsync")), "cp + fsync",
-    "≤ 1.2× cp + fsync", 1.2)
+# Paste, copy, save, New View
+paste_size = size_text("paste-tabs.c") if "paste-tabs.c" in sizes else "?"
+worst("Paste of %s, Ctrl+V to drawn" % paste_size, "paste", KINDS, "xclip-o",
+      base_label="`xclip -o` into a file", against="`xclip -o`", target="≤ 1.2× `xclip -o`",
+      bound=1.2)
+worst("Copy of %s out, ced owning the clipboard, `xclip -o` into a file" % paste_size, "copy", KINDS,
+      "xclip", base_label="the same from `xclip -i`", against="from `xclip -i`")
+worst("Save of %s, Ctrl+S to the file on disk" % big_size, "save", KINDS, "cp-fsync",
+      base_label="cp + one fsync", against="cp + fsync", target="≤ 1.1× cp + fsync", bound=1.1)
 add("New View on a line of %s, to drawn" % size_text("line.c"), shown(("new-view", "line")),
     "New View on as many short lines " + shown(("new-view", "lines")), "—",
     paired(("new-view", "line"), ("new-view", "lines")),
@@ -224,9 +299,9 @@ def command(*argv):
 
 
 # The plot: ced and the peers on the largest open and on Replace All.
-groups = [("Open %s" % size_text("open-big.c"), "open-big", ["ced", "vim", "geany", "mousepad", "read"]),
-          ("Replace All, every column, 2 views", "replace-tabs-2", ["ced", "sed", "vim-es"]),
-          ("Replace All, line with tabs", "replace-tab-line-2", ["ced", "sed", "vim-es"])]
+groups = [("Open %s" % big_size, "open-big:tabs", ["ced", "vim", "geany", "mousepad", "read"]),
+          ("Replace All, every column, 2 views", "replace-2:tabs", ["ced", "sed", "vim-es"]),
+          ("Replace All, line with tabs", "replace-line-2", ["ced", "sed", "vim-es"])]
 plot_rows, x, group_labels = [], 0, []
 for title, figure, subjects in groups:
     start = x
@@ -302,7 +377,6 @@ lines.append("Measured %s (%s mode%s: %s repetitions, medians, and each ratio th
                  command("dpkg-query", "-W", "-f=${Version}", "mousepad"),
                  shown_path(run.get("ced", "?"))))
 lines.append("")
-big = median(("open-big", "ced"))
 summary = ("Of the %d targets, %d %s met in this run." % (len(targets), met, "was" if met == 1 else "were"))
 if missed:
     summary += " Missed: " + "; ".join("%s (%s)" % (l, t) for l, t in missed) + "."
@@ -310,6 +384,15 @@ lines.append(summary)
 lines.append("")
 lines += ["| Figure | ced | Baseline | Peers | Ratio | Target | |", "|---|---|---|---|---|---|---|"]
 lines += ["| " + " | ".join(r) + " |" for r in rows]
+for title, kinds in (("every kind of C", KINDS), ("every kind of long line", LINE_KINDS)):
+    table = [(label, cells) for label, cells in by_kind if any(k in cells for k, _ in kinds)]
+    if not table:
+        continue
+    lines += ["", "The same figures on %s (each the ratio to its baseline, the worst kind in the table above):" % title, ""]
+    lines += ["| Figure | " + " | ".join(name for _, name in kinds) + " |",
+              "|---|" + "---|" * len(kinds)]
+    lines += ["| %s | %s |" % (label, " | ".join(cells.get(k, "—") for k, _ in kinds))
+              for label, cells in table]
 if plot_made:
     lines += ["", "![ced and its peers on the largest open and on Replace All](%s)" % PLOT]
 lines += ["", END]
