@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace {
@@ -97,7 +98,18 @@ char parse_copied(const SplitText &text, const SplitStyle &style, int from, int 
                   std::vector<char> &scratch) {
   int n = to - from;
   if (n <= 0) return carried;
-  const char *letters = parse_into(scratch, text, from, to, carried);
+  const char *letters;
+  try {
+    letters = parse_into(scratch, text, from, to, carried);
+  } catch (const std::bad_alloc &) {
+    // No memory for the copy (a line of many megabytes): the line is shown
+    // plain rather than the editor ended on a thread; its next change parses
+    // it again.
+    static const std::vector<char> plain(1 << 16, 'A');
+    for (int at = from; at < to; at += static_cast<int>(plain.size()))
+      write_style(style, at, plain.data(), std::min(to - at, static_cast<int>(plain.size())));
+    return 'A';
+  }
   write_style(style, from, letters, n);
   return style_handed_on(letters[n - 1]);
 }

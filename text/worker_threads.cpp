@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 
 namespace {
@@ -24,15 +25,30 @@ int worker_threads(int most) {
 
 bool WorkerThreads::start(std::function<void()> part) {
   try {
-    threads.emplace_back(std::move(part));
+    threads.emplace_back([this, part = std::move(part)] {
+      try {
+        part();
+      } catch (const std::bad_alloc &) {
+        std::lock_guard<std::mutex> held(lock);
+        if (!failure) failure = std::current_exception();
+      }
+    });
   } catch (const std::system_error &) {
     return false;
   }
   return true;
 }
 
-void WorkerThreads::join() {
+void WorkerThreads::join_all() {
   for (std::thread &thread : threads)
     thread.join();
   threads.clear();
+}
+
+void WorkerThreads::join() {
+  join_all();
+  if (!failure) return;
+  std::exception_ptr thrown = failure;
+  failure = nullptr;
+  std::rethrow_exception(thrown);
 }

@@ -4,7 +4,9 @@
 // of a large gap, a file read ahead). Knows nothing of what the parts do.
 #pragma once
 
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -18,7 +20,7 @@ int worker_threads(int most);
 class WorkerThreads {
 public:
   WorkerThreads() = default;
-  ~WorkerThreads() { join(); }
+  ~WorkerThreads() { join_all(); }
   WorkerThreads(const WorkerThreads &) = delete;
   WorkerThreads &operator=(const WorkerThreads &) = delete;
 
@@ -26,11 +28,16 @@ public:
   // thread can be had (a process limit): the caller does the part itself.
   bool start(std::function<void()> part);
 
-  // Waits for every thread started so far.
+  // Waits for every thread started so far. A part that ran out of memory on
+  // its thread (std::bad_alloc, which would end the process there) is thrown
+  // again here, once every thread has ended.
   void join();
 
 private:
+  void join_all();
   std::vector<std::thread> threads;
+  std::mutex lock;
+  std::exception_ptr failure; // the first part's bad_alloc, under lock
 };
 
 // Runs part(k) for every k in [0, parts), the parts from 1 on each on a thread
