@@ -3,6 +3,7 @@
 #include "text/buffer_access.h"
 #include "text/line_search.h"
 #include "text/toolkit_members.h"
+#include "text/view_editor.h"
 
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
@@ -127,6 +128,11 @@ void end_move(Fl_Text_Editor *editor, bool extend) {
   editor->show_insert_position();
   if (!extend) return;
   fl_text_drag_me(editor->insert_position(), editor);
+  // Not offered when the memory for the toolkit's two copies of it is short.
+  int start, end;
+  if (primary_check && editor->buffer()->selection_position(&start, &end) &&
+      !primary_check(end - start))
+    return;
   if (char *selected = editor->buffer()->selection_text()) {
     Fl::copy(selected, static_cast<int>(strlen(selected)), 0);
     free(selected);

@@ -49,8 +49,9 @@ enum SelectionRemoval { SELECTION_TOOLKITS, SELECTION_REMOVED, SELECTION_KEPT };
 extern SelectionRemoval (*selection_removal)(int bytes);
 
 // Asked before the toolkit offers a selection of bytes bytes, just made with
-// the mouse, to other programs as the PRIMARY selection, which copies it
-// twice: false leaves the selection unoffered. Null offers every one.
+// the mouse or a Shift key (text/byte_keys), to other programs as the PRIMARY
+// selection, which copies it twice: false leaves the selection unoffered.
+// Null offers every one.
 extern bool (*primary_check)(int bytes);
 
 // What one editor's display does with a change of its buffer: noted by the
