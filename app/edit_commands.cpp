@@ -58,6 +58,7 @@ int selected_bytes() {
 bool memory_for_removal(long long n, long long besides) {
   ChangeSize change;
   change.removed = n;
+  change.in_place = true; // remove_selected
   change.history = n + 1;
   change.besides = besides;
   return memory_for_change(change);

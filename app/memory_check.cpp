@@ -61,9 +61,11 @@ bool memory_for_change(const ChangeSize &change) {
   if (style_growth)
     style_growth = std::max(style_growth, text_growth ? text_growth : buffer_capacity(textbuf));
   // Removed bytes are copied for the modify callbacks, once for the text and
-  // once for the letters while the first copy is still held. Each insertion
+  // once for the letters while the first copy is still held, unless the
+  // change hands them over in place. Each insertion
   // gets placeholder letters, and the parse of a long line a scratch copy.
-  long long copies = 2 * change.removed + 2 * (change.piece ? change.piece : change.inserted);
+  long long copies = (change.in_place ? 0 : 2 * change.removed) +
+                     2 * (change.piece ? change.piece : change.inserted);
   long long needed = text_growth + style_growth + copies + change.history + change.besides;
   return can_reserve(needed + needed / SLACK_SHARE + SLACK);
 }

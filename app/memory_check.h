@@ -25,6 +25,7 @@ struct ChangeSize {
   long long piece = 0;    // its largest insertion, when it comes in pieces; 0: all at once
   long long history = 0;  // bytes the history's step will hold
   long long besides = 0;  // what other work takes meanwhile (the start-up, for a file read ahead)
+  bool in_place = false;  // the removed bytes reach the callbacks where they lie, uncopied
 };
 
 // True when the memory for the change can be had now (always for a change of

@@ -298,14 +298,15 @@ const CommandCase command_cases[] = {
 void PrintTo(const CommandCase &c, std::ostream *out) { *out << c.what; }
 
 // The bounds a command is tried under: one that leaves no room for a change
-// of the large text, one that leaves room for it.
+// of the large text (a removal of it needs more than half its size beside it,
+// for the history's copy), one that leaves room for it.
 struct Bound {
   const char *what;
   long long headroom;
   bool room;
 };
 void PrintTo(const Bound &b, std::ostream *out) { *out << b.what; }
-const Bound bounds[] = {{"no room", HEADROOM, false}, {"room", 1536LL << 20, true}};
+const Bound bounds[] = {{"no room", 32 << 20, false}, {"room", 1536LL << 20, true}};
 
 // The large text: lines of 99 letters x after the small edited document.
 constexpr long long LARGE = 64 << 20;

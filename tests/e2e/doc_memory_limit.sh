@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # With its address space bounded (ulimit -v), ced refuses an Open, an Insert
 # File and a paste that the memory cannot take, each with an alert, and the
-# unsaved edits stay: typed on afterwards, they save intact. A sanitizer build
+# unsaved edits stay (a selection a refused paste would have replaced too):
+# typed on afterwards, they save intact. A sanitizer build
 # reserves more address space than any bound leaves: the scenario is skipped.
 . "$(dirname "$0")/lib.sh"
 E2E_TIMEOUT=20
@@ -34,11 +35,13 @@ choose_path "Insert File?" "$E2E_TMP/big.c"
 dismiss_alert
 expect_titles "a.c (modified)"
 
+# A paste over a selection: the selected text stays too.
 xclip_own clipboard "$E2E_TMP/paste"
-keys ctrl+v
+keys shift+Home ctrl+v
 dismiss_alert
 expect_titles "a.c (modified)"
 
+keys End
 type_text " int after;"
 keys ctrl+s
 expect_titles a.c
