@@ -963,12 +963,13 @@ static void figure_first_key(void) {
       if (open_drawn(WIDGET, NULL, 0, 0, &s, NULL) >= 0) time_keys("key-floor", WIDGET, &s, rep);
       finish(&s);
     }
+    static int vim_cut[KINDS];
     for (int k = 0; k < KINDS; k++) {
       const char *file = input_of("big", kinds[k]), *figure = of_kind("first-key-big", kinds[k]);
       if (file_size(file) < 0) continue;
       for (int launch = 0; launch < 2; launch++)
         record(figure, "ced", rep, ced_first_key(file));
-      record(figure, "vim", rep, vim_first_key(file));
+      if (!vim_cut[k]) vim_cut[k] = !record(figure, "vim", rep, vim_first_key(file));
     }
     const char *huge = path_in(inputs, "big1g-spaces.c");
     if (rep < 2 && file_size(huge) >= 0)

@@ -206,6 +206,28 @@ std::string comment_heavy(const std::string &text) {
   return out;
 }
 
+// text with every byte that is no part of a UTF-8 sequence made '?'.
+std::string as_utf8(std::string text) {
+  unsigned char *p = reinterpret_cast<unsigned char *>(&text[0]);
+  const unsigned char *end = p + text.size();
+  while (p < end) {
+    int follow = *p < 0x80         ? 0
+                 : (*p >> 5) == 6  ? 1
+                 : (*p >> 4) == 14 ? 2
+                 : (*p >> 3) == 30 ? 3
+                                   : -1;
+    bool good = follow >= 0 && end - p > follow;
+    for (int i = 1; good && i <= follow; i++)
+      good = (p[i] & 0xC0) == 0x80;
+    if (!good) {
+      *p++ = '?';
+      continue;
+    }
+    p += follow + 1;
+  }
+  return text;
+}
+
 // The C sources of binutils, from the tarball of binutils-source, in the
 // tarball's order, again from the first when they run out, to exactly bytes
 // bytes; empty when the tarball is missing.
@@ -221,6 +243,9 @@ std::string binutils_c(size_t bytes) {
     pclose(pipe);
   }
   if (sources.size() < MEGABYTE || sources.find('\0') != std::string::npos) return "";
+  // A few files are Latin-1, which vim converts and mousepad asks about: their
+  // odd bytes become '?', so that every peer reads the same bytes.
+  sources = as_utf8(std::move(sources));
   std::string out;
   out.reserve(bytes + sources.size());
   while (out.size() < bytes + 4096)
