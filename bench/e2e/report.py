@@ -88,6 +88,8 @@ def size_text(role):
     n = sizes[role][0]
     if n % (1024 * 1024) == 0:
         return "%d MiB" % (n // (1024 * 1024))
+    if n >= 1000 * 1000 * 1000:
+        return "%g GB" % (n / 1e9)
     if n >= 1000 * 1000:
         return "%g MB" % (n / 1e6)
     return "%g kB" % (n / 1e3)
@@ -174,7 +176,8 @@ def worst(label, figure, kinds, base_subject, base_figure=None, subject="ced", r
     f = "%s:%s" % (figure, kind)
     base = (base_figure or f, base_subject)
     shown_base = base_label if ratio else (base_label or NAMES[base_subject]) + " " + shown(base)
-    add("%s (worst of %d kinds: %s)" % (label, len(known), KIND_NAMES.get(kind, kind)),
+    add("%s (%s)" % (label, KIND_NAMES.get(kind, kind) if len(known) == 1 else
+                     "worst of %d kinds: %s" % (len(known), KIND_NAMES.get(kind, kind))),
         shown((f, subject)), shown_base,
         peers_text("%s:%s" % (figure, kinds[0][0]), peers) if peers else "—",
         known[kind] if known[kind] != float("inf") else None, against, target, bound)
@@ -202,7 +205,7 @@ big_size = size_text(big) if big else "the big file"
 worst("Open %s, launch to drawn" % big_size, "open-big", KINDS, "vim", against="vim",
       target="≤ 0.3× vim", bound=0.3, peers=["geany", "mousepad"])
 if "open-huge.c" in sizes:
-    add("Open %s of generated C, the most the editor holds being 2,130,706,431 bytes, launch to drawn"
+    add("Open %s of generated C (the editor holds up to 2,130,706,431 bytes), launch to drawn"
         % size_text("open-huge.c"), shown(("open-huge", "ced")), "vim " + shown(("open-huge", "vim")),
         "—", paired(("open-huge", "ced"), ("open-huge", "vim")), "vim", "≤ 0.3× vim", 0.3)
     add("Open %s, larger than the editor holds, launch to the alert drawn" % size_text("open-larger.c"),
