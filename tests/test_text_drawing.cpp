@@ -1,7 +1,7 @@
 // The text drawing: a word far along a line is drawn with the same pixels as
 // the same word at the start of a line, whatever the offset, up to the end of
-// a line of 10 MB; and every byte that begins no UTF-8 sequence is drawn as
-// a mark of its own, one cell wide.
+// a line of 10 MB; every byte that begins no UTF-8 sequence is drawn as a
+// mark of its own, one cell wide; and a UTF-8 letter stays one letter.
 #include "tests/support.h"
 
 #include "app/editor_window.h"
@@ -115,6 +115,42 @@ TEST_F(TextDrawing, EveryStrayByteIsAMarkOfOneCell) {
     for (unsigned char channel : pixels)
       ink = ink || channel < 160;
     EXPECT_TRUE(ink) << "nothing drawn";
+  }
+  view->hide();
+}
+
+// A UTF-8 letter whose last byte, alone, would be drawn as a box (0x81, 0x8D,
+// 0x8F, 0x90, 0x9D, 0xA0, 0xAD) is drawn as the same letter in Latin-1, and
+// so is the word after it: the two rows hold the same pixels.
+TEST_F(TextDrawing, AUtf8LetterIsDrawnAsItsLatin1Twin) {
+  text_drawing_install();
+  const struct {
+    const char *utf8, *latin1;
+  } letters[] = {{"\xc3\x81", "\xc1"}, {"\xc3\x8d", "\xcd"}, {"\xc3\x8f", "\xcf"},
+                 {"\xc3\x90", "\xd0"}, {"\xc3\x9d", "\xdd"}, {"\xc3\xa0", "\xe0"},
+                 {"\xc3\xad", "\xed"}};
+  std::string text;
+  for (const auto &letter : letters)
+    text += std::string("x") + letter.utf8 + "needle\nx" + letter.latin1 + "needle\n";
+  set_document(text);
+  EditorWindow *view = open_view();
+  view->show();
+  Fl_Text_Editor *editor = view->text_editor;
+  editor->hide_cursor();
+  settle();
+  fl_font(FL_COURIER, 14);
+  const int width = static_cast<int>(fl_width("x", 1)) * 10;
+  const int height = fl_height(FL_COURIER, 14);
+  Fl_Text_Buffer *buffer = editor->buffer();
+  int line = 0;
+  for (const auto &letter : letters) {
+    SCOPED_TRACE(std::string("letter ") + letter.utf8);
+    int x = 0, y = 0, twin_y = 0;
+    ASSERT_TRUE(editor->position_to_xy(buffer->skip_lines(0, line), &x, &y));
+    ASSERT_TRUE(editor->position_to_xy(buffer->skip_lines(0, line + 1), &x, &twin_y));
+    EXPECT_TRUE(drawn_pixels(view, x, y, width, height) ==
+                drawn_pixels(view, x, twin_y, width, height));
+    line += 2;
   }
   view->hide();
 }

@@ -130,19 +130,13 @@ void PiecewiseTextDriver::draw(const char *str, int n, int x, int y) {
   }
 }
 
-// Whether the byte at str, of the n there, begins no valid UTF-8 sequence and
-// has no letter that shows: the toolkit draws a stray byte as its letter in
-// Windows-1252 (Latin-1 beyond 0x9F), and five of those bytes name control
-// characters, which some fonts draw as nothing, as they draw the no-break
-// space and the soft hyphen.
-bool stray_without_ink(const char *str, int n) {
-  const unsigned char byte = static_cast<unsigned char>(*str);
-  if (byte != 0x81 && byte != 0x8D && byte != 0x8F && byte != 0x90 && byte != 0x9D &&
-      byte != 0xA0 && byte != 0xAD)
-    return false;
-  int length = 1;
-  fl_utf8decode(str, str + n, &length);
-  return length == 1;
+// Whether a stray byte has no letter that shows: the toolkit draws a stray
+// byte as its letter in Windows-1252 (Latin-1 beyond 0x9F), and five of those
+// bytes name control characters, which some fonts draw as nothing, as they
+// draw the no-break space and the soft hyphen.
+bool without_ink(unsigned char byte) {
+  return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D ||
+         byte == 0xA0 || byte == 0xAD;
 }
 
 // Draws n bytes of str at x, y as the toolkit does, but for a stray byte
@@ -156,7 +150,14 @@ void PiecewiseTextDriver::draw_marked(const char *str, int n, int x, int y) {
   int from = 0;
   double left = x;
   for (int i = 0; i < n; i++) {
-    if (static_cast<unsigned char>(str[i]) < 0x80 || !stray_without_ink(str + i, n - i)) continue;
+    if (static_cast<unsigned char>(str[i]) < 0x80) continue;
+    // A sequence the toolkit decodes is drawn whole, whatever its last bytes.
+    int length = 1;
+    fl_utf8decode(str + i, str + n, &length);
+    if (length > 1 || !without_ink(static_cast<unsigned char>(str[i]))) {
+      i += length - 1;
+      continue;
+    }
     if (i > from) {
       Fl_Xlib_Graphics_Driver::draw(str + from, i - from, static_cast<int>(left), y);
       left += PiecewiseTextDriver::width(str + from, i - from);
