@@ -20,8 +20,9 @@ class Fl_Text_Buffer;
 class Fl_Text_Editor;
 
 // The length of the valid UTF-8 sequence that starts at pos (1 for ASCII, up
-// to 4), or 0 when the byte there begins none: overlong forms, surrogates and
-// sequences cut short count as stray bytes. pos is within the text.
+// to 4), or 0 when the byte there begins none: overlong forms and sequences
+// cut short count as stray bytes; an encoded surrogate, which the toolkit
+// decodes and draws as one character, is one. pos is within the text.
 int utf8_length_at(const Fl_Text_Buffer *buffer, int pos);
 
 // The position one character after pos, and one before: a whole valid
