@@ -149,6 +149,24 @@ int unindent(Fl_Text_Editor *editor, const LineBlock &block) {
   return done ? before_end : -1;
 }
 
+// The selection, if any, taken out, with the cursor where it began, as a key
+// typed over it does.
+void take_out_selection(Fl_Text_Editor *editor) {
+  int start, end;
+  if (editor->buffer()->selection_position(&start, &end)) {
+    editor->buffer()->remove_selection();
+    editor->insert_position(start);
+  }
+}
+
+// Text typed at the cursor, brought into view and announced as a key's is.
+void type_in(Fl_Text_Editor *editor, const char *text) {
+  editor->insert(text);
+  editor->show_insert_position();
+  editor->set_changed();
+  if (editor->when() & FL_WHEN_CHANGED) editor->do_callback();
+}
+
 } // namespace
 
 void go_to_line(Fl_Text_Editor *editor, long n) {
@@ -184,19 +202,12 @@ int go_to_line_key(int, Fl_Text_Editor *editor) {
 
 int return_key(int, Fl_Text_Editor *editor) {
   Fl_Text_Buffer *buffer = editor->buffer();
-  int start, end;
-  if (buffer->selection_position(&start, &end)) {
-    buffer->remove_selection();
-    editor->insert_position(start);
-  }
+  take_out_selection(editor);
   const int pos = editor->insert_position();
   std::string text = document_line_end(buffer);
   for (int p = line_start_at(buffer, pos); p < pos && is_blank(buffer->byte_at(p)); p++)
     text += buffer->byte_at(p);
-  editor->insert(text.c_str());
-  editor->show_insert_position();
-  editor->set_changed();
-  if (editor->when() & FL_WHEN_CHANGED) editor->do_callback();
+  type_in(editor, text.c_str());
   return 1;
 }
 
@@ -206,16 +217,8 @@ int tab_key(int, Fl_Text_Editor *editor) {
     indent(editor, block);
     return 1;
   }
-  Fl_Text_Buffer *buffer = editor->buffer();
-  int start, end;
-  if (buffer->selection_position(&start, &end)) {
-    buffer->remove_selection();
-    editor->insert_position(start);
-  }
-  editor->insert("\t");
-  editor->show_insert_position();
-  editor->set_changed();
-  if (editor->when() & FL_WHEN_CHANGED) editor->do_callback();
+  take_out_selection(editor);
+  type_in(editor, "\t");
   return 1;
 }
 

@@ -52,18 +52,11 @@ void BM_Open(benchmark::State &state, std::string path, size_t bytes) {
   close_view(view);
 }
 
-// Where to type: the middle of the text, or the end of its first line.
-enum Spot { MIDDLE, LINE_END };
-
-// One byte typed at the spot and drawn, timed by hand so that taking it out
-// again is not counted.
-void BM_Keystroke(benchmark::State &state, const char *kind, size_t bytes, Spot spot) {
-  const std::string text = read_whole_file(bench_file(kind, bytes));
-  set_document(text);
-  EditorWindow *view = show_view();
+// One byte typed at pos and drawn, again and again, each timed by hand so
+// that taking it out again is not counted; then the document emptied and the
+// view closed.
+void time_keystrokes(benchmark::State &state, EditorWindow *view, int pos) {
   Fl_Text_Editor *editor = view->text_editor;
-  const int pos =
-      spot == MIDDLE ? static_cast<int>(text.size() / 2) : static_cast<int>(text.find('\n'));
   editor->insert_position(pos);
   editor->show_insert_position();
   flush_display();
@@ -82,6 +75,19 @@ void BM_Keystroke(benchmark::State &state, const char *kind, size_t bytes, Spot 
   editor->show_insert_position();
   set_document("");
   close_view(view);
+}
+
+// Where to type: the middle of the text, or the end of its first line.
+enum Spot { MIDDLE, LINE_END };
+
+// One byte typed at the spot and drawn.
+void BM_Keystroke(benchmark::State &state, const char *kind, size_t bytes, Spot spot) {
+  const std::string text = read_whole_file(bench_file(kind, bytes));
+  set_document(text);
+  EditorWindow *view = show_view();
+  const int pos =
+      spot == MIDDLE ? static_cast<int>(text.size() / 2) : static_cast<int>(text.find('\n'));
+  time_keystrokes(state, view, pos);
 }
 
 // A click of the mouse in the middle of the view, which shows the middle of
@@ -186,26 +192,8 @@ std::string continued_directive(std::string body, size_t bytes) {
 void BM_KeystrokeIn(benchmark::State &state, const std::string &text) {
   set_document(text);
   EditorWindow *view = show_view();
-  Fl_Text_Editor *editor = view->text_editor;
   const int pos = static_cast<int>(text.size() / 2);
-  editor->insert_position(pos);
-  editor->show_insert_position();
-  flush_display();
-  for (auto _ : state) {
-    auto begin = std::chrono::steady_clock::now();
-    textbuf->insert(pos, "x");
-    editor->insert_position(pos + 1);
-    editor->show_insert_position();
-    flush_display();
-    auto end = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
-    textbuf->remove(pos, pos + 1);
-    flush_display();
-  }
-  editor->insert_position(0);
-  editor->show_insert_position();
-  set_document("");
-  close_view(view);
+  time_keystrokes(state, view, pos);
 }
 
 } // namespace

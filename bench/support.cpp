@@ -7,6 +7,7 @@
 #include "app/undo.h"
 #include "app/views.h"
 #include "styling/style_buffer.h"
+#include "text/toolkit_options.h"
 #include "text/text_drawing.h"
 
 #include <FL/Fl.H>
@@ -358,6 +359,7 @@ void ensure_display() {
 }
 
 void editor_setup() {
+  toolkit_options_fix();
   ensure_display();
   dialog_hooks.alert = print_alert;
   text_drawing_install();

@@ -1,5 +1,8 @@
 // Runs the in-process tests. Views are real toolkit windows, so a display is
-// needed (scripts/test starts a private X server).
+// needed (scripts/test starts a private X server). The toolkit's options are
+// fixed as the editor fixes them, so that a test run writes no settings files.
+#include "text/toolkit_options.h"
+
 #include <FL/Fl.H>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -28,6 +31,7 @@ private:
 
 int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  toolkit_options_fix();
   if (void *draws = dlsym(RTLD_DEFAULT, "ced_text_draws"))
     ::testing::UnitTest::GetInstance()->listeners().Append(
         new NoTextDrawn(static_cast<long *>(draws)));
