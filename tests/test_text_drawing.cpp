@@ -36,6 +36,18 @@ void settle() {
     Fl::check();
 }
 
+// A shown view of text with its cursor hidden, laid out, and the font of
+// plain code set for measuring.
+EditorWindow *shown_without_cursor(const std::string &text) {
+  set_document(text);
+  EditorWindow *view = open_view();
+  view->show();
+  view->text_editor->hide_cursor();
+  settle();
+  fl_font(FL_COURIER, 14);
+  return view;
+}
+
 // The line the word is put far along: 10 MB, but 2 MB under the sanitizers,
 // which make each layout of the line many times slower.
 #ifdef CED_SANITIZE
@@ -61,13 +73,8 @@ TEST_F(TextDrawing, AWordFarAlongALineIsDrawnAsAtItsStart) {
   for (size_t at : offsets)
     line.replace(at, WORD.size(), WORD);
   const int first_line = 0, second_line = static_cast<int>(WORD.size()) + 1;
-  set_document(WORD + "\n" + line + "\n");
-  EditorWindow *view = open_view();
-  view->show();
+  EditorWindow *view = shown_without_cursor(WORD + "\n" + line + "\n");
   Fl_Text_Editor *editor = view->text_editor;
-  editor->hide_cursor();
-  settle();
-  fl_font(FL_COURIER, 14);
   int width = static_cast<int>(fl_width(WORD.c_str(), static_cast<int>(WORD.size())));
   ASSERT_GT(width, 0);
   int x0 = 0;
@@ -94,13 +101,8 @@ TEST_F(TextDrawing, EveryStrayByteIsAMarkOfOneCell) {
   std::string text;
   for (int b = 0x80; b < 0x100; b++)
     text += std::string(1, static_cast<char>(b)) + ((b & 15) == 15 ? "\n" : " ");
-  set_document(text);
-  EditorWindow *view = open_view();
-  view->show();
+  EditorWindow *view = shown_without_cursor(text);
   Fl_Text_Editor *editor = view->text_editor;
-  editor->hide_cursor();
-  settle();
-  fl_font(FL_COURIER, 14);
   const int cell = static_cast<int>(fl_width("x", 1));
   const int height = fl_height(FL_COURIER, 14);
   for (int b = 0x80; b < 0x100; b++) {
@@ -132,13 +134,8 @@ TEST_F(TextDrawing, AUtf8LetterIsDrawnAsItsLatin1Twin) {
   std::string text;
   for (const auto &letter : letters)
     text += std::string("x") + letter.utf8 + "needle\nx" + letter.latin1 + "needle\n";
-  set_document(text);
-  EditorWindow *view = open_view();
-  view->show();
+  EditorWindow *view = shown_without_cursor(text);
   Fl_Text_Editor *editor = view->text_editor;
-  editor->hide_cursor();
-  settle();
-  fl_font(FL_COURIER, 14);
   const int width = static_cast<int>(fl_width("x", 1)) * 10;
   const int height = fl_height(FL_COURIER, 14);
   Fl_Text_Buffer *buffer = editor->buffer();

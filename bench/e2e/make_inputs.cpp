@@ -43,7 +43,7 @@ struct Sizes {
   size_t paste = full ? 20 * MEGABYTE : 2 * MEGABYTE;     // the clipboard's text
   size_t read_ahead = full ? MEBIBYTE : 100 * 1024;       // the least ced reads ahead
   size_t long_lines[2] = {full ? 5 * MEBIBYTE : MEBIBYTE, full ? 10 * MEBIBYTE : 2 * MEBIBYTE};
-  size_t huge_copies = full ? 19 : 0;  // copies of the big file in the largest one
+  size_t huge_copies = full ? 19 : 0;     // copies of the big file in the largest one
   size_t gigabyte_copies = full ? 10 : 0; // the same in a file of 1 GB
   explicit Sizes(bool full_sizes) : full(full_sizes) {}
 };
@@ -104,20 +104,27 @@ void list_headers(const std::string &dir, std::vector<std::string> &out) {
   closedir(d);
 }
 
+// The length of the UTF-8 sequence at p, before end, or 0 when none starts there.
+int utf8_length(const unsigned char *p, const unsigned char *end) {
+  const int follow = *p < 0x80         ? 0
+                     : (*p >> 5) == 6  ? 1
+                     : (*p >> 4) == 14 ? 2
+                     : (*p >> 3) == 30 ? 3
+                                       : -1;
+  if (follow < 0 || end - p <= follow) return 0;
+  for (int i = 1; i <= follow; i++)
+    if ((p[i] & 0xC0) != 0x80) return 0;
+  return follow + 1;
+}
+
 // Whether text is valid UTF-8 (so that no peer stops to ask for an encoding).
 bool valid_utf8(const std::string &text) {
   const unsigned char *p = reinterpret_cast<const unsigned char *>(text.data());
   const unsigned char *end = p + text.size();
   while (p < end) {
-    int follow = *p < 0x80         ? 0
-                 : (*p >> 5) == 6  ? 1
-                 : (*p >> 4) == 14 ? 2
-                 : (*p >> 3) == 30 ? 3
-                                   : -1;
-    if (follow < 0 || end - p <= follow) return false;
-    for (int i = 1; i <= follow; i++)
-      if ((p[i] & 0xC0) != 0x80) return false;
-    p += follow + 1;
+    const int length = utf8_length(p, end);
+    if (!length) return false;
+    p += length;
   }
   return true;
 }
@@ -168,9 +175,9 @@ std::string indented_by_spaces(const std::string &text) {
 // Comment-heavy C made of text: a block comment of several lines of prose
 // before each paragraph, and a line comment after each statement.
 std::string comment_heavy(const std::string &text) {
-  static const char *const words[] = {"the",    "caller", "owns",  "buffer", "each",   "entry",
-                                      "is",     "checked", "twice", "before", "it",     "moves",
-                                      "values", "past",   "limit", "are",    "clamped", "so"};
+  static const char *const words[] = {"the",    "caller",  "owns",  "buffer", "each",    "entry",
+                                      "is",     "checked", "twice", "before", "it",      "moves",
+                                      "values", "past",    "limit", "are",    "clamped", "so"};
   const size_t word_count = sizeof words / sizeof words[0];
   std::string out;
   out.reserve(text.size() * 2);
@@ -211,19 +218,9 @@ std::string as_utf8(std::string text) {
   unsigned char *p = reinterpret_cast<unsigned char *>(&text[0]);
   const unsigned char *end = p + text.size();
   while (p < end) {
-    int follow = *p < 0x80         ? 0
-                 : (*p >> 5) == 6  ? 1
-                 : (*p >> 4) == 14 ? 2
-                 : (*p >> 3) == 30 ? 3
-                                   : -1;
-    bool good = follow >= 0 && end - p > follow;
-    for (int i = 1; good && i <= follow; i++)
-      good = (p[i] & 0xC0) == 0x80;
-    if (!good) {
-      *p++ = '?';
-      continue;
-    }
-    p += follow + 1;
+    const int length = utf8_length(p, end);
+    if (!length) *p = '?';
+    p += length ? length : 1;
   }
   return text;
 }
@@ -366,8 +363,8 @@ int main(int argc, char **argv) {
   // Long lines of every kind, marked in the middle.
   for (size_t bytes : s.long_lines)
     for (const char *kind : {"code", "slash", "block"}) {
-      const std::string role = std::string("line-") + (bytes == s.long_lines[0] ? "5mib-" : "10mib-") +
-                               kind + ".c";
+      const std::string role =
+          std::string("line-") + (bytes == s.long_lines[0] ? "5mib-" : "10mib-") + kind + ".c";
       write_input(role.c_str(), plant_mark(long_line(kind, bytes)));
     }
   return fclose(manifest) == 0 ? 0 : 2;
