@@ -251,6 +251,33 @@ TEST_F(LongLines, ViewsEndEachStepAsTheToolkitLeavesThem) {
   toolkit->hide();
 }
 
+// A row wider than an int can count in pixels (40 MiB of tabs, some 335
+// million columns) is scrolled only as far as the toolkit's int offsets
+// reach, but every step of the way stays in range (the sanitizers' build
+// catches a measure that overflows): gone to its end and then back to its
+// start, the view shows the start where a short row's would be.
+TEST_F(LongLines, ARowWiderThanAnIntOfPixelsScrollsBackToItsStart) {
+  text_drawing_install();
+  set_document(std::string(40 << 20, '\t') + "end\nnext\n");
+  EditorWindow *view = open_view();
+  view->show();
+  Fl_Text_Editor *editor = view->text_editor;
+  settle();
+  int start_x = 0, start_y = 0;
+  ASSERT_TRUE(editor->position_to_xy(0, &start_x, &start_y));
+  for (int pos : {(40 << 20) + 3, 0}) {
+    editor->insert_position(pos);
+    editor->show_insert_position();
+    settle();
+  }
+  int x = 0, y = 0;
+  ASSERT_TRUE(editor->position_to_xy(0, &x, &y));
+  EXPECT_EQ(x, start_x);
+  EXPECT_EQ(y, start_y);
+  EXPECT_EQ(editor->*D::horizontal_offset, 0);
+  view->hide();
+}
+
 // Random edits, moves and scrolls on a text of long and short lines: after
 // each, both views hold the same layout; every few, the same pixels.
 TEST_F(LongLines, RandomStepsEndAsTheToolkitLeavesThem) {

@@ -82,6 +82,15 @@ void put_back(ViewEditor *editor) {
   editor->*D::horizontal_offset = view->pressed_offset;
 }
 
+// The pixels of columns cells, each advance wide, held to PIXEL_REACH: the
+// toolkit keeps its x positions and offsets in int, which a row of hundreds
+// of millions of columns would pass. Such a row scrolls as far as the reach.
+constexpr long long PIXEL_REACH = INT_MAX / 4;
+int columns_to_pixels(int columns, int advance) {
+  return static_cast<int>(
+      std::min<long long>(static_cast<long long>(columns) * advance, PIXEL_REACH));
+}
+
 // The advance of every character editor draws, when its layout can be done
 // here; 0 when it is the toolkit's alone.
 int advance_of(ViewEditor *editor) {
@@ -233,7 +242,8 @@ int longest_row(ViewEditor *editor, int advance) {
     return view.widest.width;
   for (int row = 0; row < rows; row++)
     if (starts[row] != -1)
-      key.width = std::max(key.width, line_width(editor->buffer(), starts[row]) * advance);
+      key.width = std::max(key.width,
+                           columns_to_pixels(line_width(editor->buffer(), starts[row]), advance));
   view.widest = key;
   view.widest_starts.assign(starts, starts + rows);
   return key.width;
@@ -308,7 +318,8 @@ bool position_xy(ViewEditor *editor, int advance, int pos, int *x, int *y) {
     *x = area.x - editor->*D::horizontal_offset;
     return true;
   }
-  *x = area.x + line_column(editor->buffer(), start, pos) * advance - editor->*D::horizontal_offset;
+  *x = area.x + columns_to_pixels(line_column(editor->buffer(), start, pos), advance) -
+       editor->*D::horizontal_offset;
   return true;
 }
 
@@ -630,7 +641,7 @@ void hear_row_press(ViewEditor *editor, LongView &view, int event, int x, int st
   if (view.row_clicks == 0) return;
   // On a long row the x of a position comes from its column, with advance.
   const int width =
-      advance ? line_column(buffer, start, lead) * advance
+      advance ? columns_to_pixels(line_column(buffer, start, lead), advance)
               : (editor->*D::handle_row)(D::ROW_WIDTH, start, lead - start, 0, 0, 0, 0, 0, INT_MAX);
   const int left = (editor->*D::area).x - editor->*D::horizontal_offset + width;
   if (x >= left && left >= (editor->*D::area).x) {
@@ -711,7 +722,8 @@ void long_mouse(ViewEditor *editor, int event) {
     view->pressed_start = start;
     view->pressed_offset = offset;
     starts[row] = from;
-    editor->*D::horizontal_offset = offset - line_column(editor->buffer(), start, from) * advance;
+    editor->*D::horizontal_offset =
+        offset - columns_to_pixels(line_column(editor->buffer(), start, from), advance);
   } else if (event == FL_NO_EVENT) {
     put_back(editor);
     if (!view) return;
@@ -732,7 +744,7 @@ void long_key(ViewEditor *editor, int key) {
   int start = (editor->*D::position_row)(cursor, &row) ? (editor->*D::line_starts)[row]
                                                        : line_start_at(buffer, cursor);
   if (start < 0) return;
-  editor->*D::preferred_x = line_column(buffer, start, cursor) * advance;
+  editor->*D::preferred_x = columns_to_pixels(line_column(buffer, start, cursor), advance);
 }
 
 bool long_draw_begin(ViewEditor *editor) {
@@ -845,7 +857,7 @@ bool long_draw_begin(ViewEditor *editor) {
   editor->*D::line_starts = view.window_starts.data();
   editor->*D::first_char = 0;
   editor->*D::last_char = window_last;
-  editor->*D::horizontal_offset = offset - from_column * advance;
+  editor->*D::horizontal_offset = offset - columns_to_pixels(from_column, advance);
   editor->*D::cursor = window_cursor < 0 ? 0 : window_cursor;
   if (window_cursor < 0) editor->*D::cursor_on = 0;
   return true;
