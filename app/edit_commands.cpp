@@ -130,10 +130,9 @@ bool removal_allowed(int bytes) {
 }
 
 SelectionRemoval key_removes_selection(int bytes) {
-  // Below this the toolkit's own removal, which copies the bytes first, is
-  // left to do it.
-  constexpr int TAKEN_OVER = 1 << 20;
-  if (bytes < TAKEN_OVER) return SELECTION_TOOLKITS;
+  // Every size: the toolkit's own removal would copy the bytes first, with an
+  // allocation it never checks. A small one asks no memory check and costs
+  // no more than the toolkit's.
   if (!removal_allowed(bytes)) return SELECTION_KEPT;
   try {
     undo_reserve_removal(bytes);

@@ -60,9 +60,9 @@ bool paste_allowed(const char *text, int length);
 bool removal_allowed(int bytes);
 
 // The selection removal of every view's editor (text/view_editor.h): a key
-// over a selection of a megabyte or more takes it out here, in place and with
-// the room for its history taken first, or is refused with an alert when the
-// memory cannot be had; a smaller one is the toolkit's.
+// over a selection takes it out here, in place and with the room for its
+// history taken first, or is refused with an alert when the memory cannot be
+// had (never for a selection of less than a few megabytes).
 SelectionRemoval key_removes_selection(int bytes);
 
 // Whether a selection of bytes bytes may be offered as the PRIMARY selection,

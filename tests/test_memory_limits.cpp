@@ -15,6 +15,7 @@
 #include "app/replace.h"
 #include "app/views.h"
 #include "app/undo.h"
+#include "text/toolkit_members.h"
 
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
@@ -249,6 +250,9 @@ struct CommandCase {
   // Done, it changes the text as one step: what takes it back (undo, or for
   // a redo an undo, for an undo a redo); null when it changes nothing.
   int (*back)(Fl_Text_Editor *editor);
+  // A key that selects: the selection runs from the text's start to the
+  // insert position after it; else -1.
+  int selects_from = -1;
 };
 
 void select_all(EditorWindow *view) { select_all_key(0, view->text_editor); }
@@ -261,12 +265,27 @@ void search_for_nothing(EditorWindow *view) { strcpy(view->search_text, "nowhere
 void nothing(EditorWindow *) {}
 // A key as the editor gets it, without the X server, which a child shares
 // with its parent and must not talk to.
-void key(EditorWindow *view, int keysym, const char *text) {
+void key(EditorWindow *view, int keysym, const char *text, int state = 0) {
   Fl::e_keysym = keysym;
-  Fl::e_state = 0;
+  Fl::e_state = state;
   Fl::e_text = const_cast<char *>(text);
   Fl::e_length = static_cast<int>(strlen(text));
   view->text_editor->handle(FL_KEYBOARD);
+}
+
+// The whole text but its last line selected with the keys, from its start:
+// the next Shift key extends it from there.
+void selected_from_start(EditorWindow *view) {
+  Fl_Text_Editor *editor = view->text_editor;
+  const int last_line = textbuf->line_start(textbuf->length() - 1);
+  editor->insert_position(0);
+  editor->*DisplayMembers::selection_anchor = 0;
+  editor->insert_position(last_line + 3);
+  textbuf->select(0, last_line + 3);
+}
+// Shift (and Ctrl) with a key, a moving key that extends the selection.
+template <int KEY, int STATE = FL_SHIFT> void shift_key(EditorWindow *view) {
+  key(view, KEY, "", STATE);
 }
 
 const CommandCase command_cases[] = {
@@ -293,9 +312,35 @@ const CommandCase command_cases[] = {
      "No occurrences of 'nowhere' found!", nullptr},
     {"New View", nothing, [](EditorWindow *) { open_view(); }, nullptr, nullptr, nullptr},
     {"Save", nothing, [](EditorWindow *) { save_file(filename); }, nullptr, nullptr, nullptr},
+    // Offered as the PRIMARY selection only with the memory for it; no alert.
+    {"Shift+Home", selected_from_start, shift_key<FL_Home>, nullptr, nullptr, nullptr, 0},
+    {"Shift+End", selected_from_start, shift_key<FL_End>, nullptr, nullptr, nullptr, 0},
+    {"Shift+Left", selected_from_start, shift_key<FL_Left>, nullptr, nullptr, nullptr, 0},
+    {"Shift+Down", selected_from_start, shift_key<FL_Down>, nullptr, nullptr, nullptr, 0},
+    {"Shift+Page Up", selected_from_start, shift_key<FL_Page_Up>, nullptr, nullptr, nullptr, 0},
+    {"Shift+Page Down", selected_from_start, shift_key<FL_Page_Down>, nullptr, nullptr, nullptr, 0},
+    {"Ctrl+Shift+End", nothing, shift_key<FL_End, FL_SHIFT | FL_CTRL>, nullptr, nullptr, nullptr,
+     0},
+    {"Ctrl+Shift+Right", selected_from_start, shift_key<FL_Right, FL_SHIFT | FL_CTRL>, nullptr,
+     nullptr, nullptr, 0},
+    {"Ctrl+Shift+Left", selected_from_start, shift_key<FL_Left, FL_SHIFT | FL_CTRL>, nullptr,
+     nullptr, nullptr, 0},
+    // Over a selection of a few bytes: taken out in place, then typed.
+    {"a letter typed over a small selection", [](EditorWindow *) { textbuf->select(0, 2); },
+     [](EditorWindow *v) { key(v, 'a', "a"); }, nullptr, nullptr, undo},
 };
 
 void PrintTo(const CommandCase &c, std::ostream *out) { *out << c.what; }
+
+// The selection a selecting key made, whether offered or not.
+void expect_selection(const CommandCase &c, EditorWindow *view) {
+  if (c.selects_from < 0) return;
+  int start = -1, end = -1;
+  EXPECT_TRUE(textbuf->selection_position(&start, &end));
+  EXPECT_EQ(start, c.selects_from);
+  EXPECT_EQ(end, view->text_editor->insert_position());
+  EXPECT_GT(end, textbuf->length() / 2);
+}
 
 // The bounds a command is tried under: one that leaves no room for a change
 // of the large text (a removal of it needs more than half its size beside it,
@@ -356,6 +401,7 @@ TEST_P(CommandsUnderBounds, AreRefusedWithTheirAlertOrDoneWhole) {
                        EXPECT_TRUE(document_text() == before);
                        EXPECT_GE(c.back == redo ? undo_steps() : redo_steps(), 1);
                      }
+                     expect_selection(c, view);
                      EXPECT_EQ(changed, strcmp(c.what, "Save") != 0); // a save clears the mark
                      EXPECT_TRUE(style_text() == fresh_parse(before));
                      save_file(filename);
@@ -411,6 +457,7 @@ TEST_P(CommandsWithAFailingRequest, AreRefusedWithTheirAlertOrDoneWhole) {
         c.back(view->text_editor);
         EXPECT_TRUE(document_text() == before);
       }
+      expect_selection(c, view);
       EXPECT_TRUE(style_text() == fresh_parse(before));
       save_file(filename);
       EXPECT_TRUE(read_file(path) == before);

@@ -4,6 +4,7 @@
 #include "text/line_search.h"
 #include "text/toolkit_members.h"
 #include "text/view_editor.h"
+#include "text/x_selection.h"
 
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
@@ -122,21 +123,72 @@ void begin_move(Fl_Text_Editor *editor) {
   Fl::copy("", 0, 0);
 }
 
+// After a move with Shift: the selection made from where it was started to
+// the insert position, as the toolkit makes it, and offered as the PRIMARY
+// selection with every allocation checked; not offered when the memory for
+// its copies is short.
+void extend_selection(Fl_Text_Editor *editor) {
+  fl_text_drag_me(editor->insert_position(), editor);
+  Fl_Text_Buffer *buffer = editor->buffer();
+  int start, end;
+  if (!buffer->selection_position(&start, &end)) return;
+  if (primary_check && !primary_check(end - start)) return;
+  char *copy = static_cast<char *>(malloc(static_cast<size_t>(end - start) + 1));
+  if (!copy) return;
+  buffer_copy(buffer, start, end, copy);
+  x_selection_copy(copy, end - start, false);
+  free(copy);
+}
+
 // And after it: the insert position scrolled into view, and with extend the
-// selection made from that start, as the PRIMARY selection.
+// selection extended.
 void end_move(Fl_Text_Editor *editor, bool extend) {
   editor->show_insert_position();
-  if (!extend) return;
-  fl_text_drag_me(editor->insert_position(), editor);
-  // Not offered when the memory for the toolkit's two copies of it is short.
-  int start, end;
-  if (primary_check && editor->buffer()->selection_position(&start, &end) &&
-      !primary_check(end - start))
-    return;
-  if (char *selected = editor->buffer()->selection_text()) {
-    Fl::copy(selected, static_cast<int>(strlen(selected)), 0);
-    free(selected);
-  }
+  if (extend) extend_selection(editor);
+}
+
+// The toolkit's moves with Shift (and Ctrl or Meta): its moves without
+// Shift, which keep where the selection started, then the selection extended
+// as above. The toolkit's own copy the selection unchecked.
+int shift_move(int key, Fl_Text_Editor *editor) {
+  Fl_Text_Editor::kf_move(key, editor);
+  extend_selection(editor);
+  return 1;
+}
+
+int ctrl_shift_move(int key, Fl_Text_Editor *editor) {
+  Fl_Text_Editor::kf_ctrl_move(key, editor);
+  extend_selection(editor);
+  return 1;
+}
+
+int meta_shift_move(int key, Fl_Text_Editor *editor) {
+  Fl_Text_Editor::kf_meta_move(key, editor);
+  extend_selection(editor);
+  return 1;
+}
+
+// Binds every moving key of editor bound to one of the toolkit's moves with
+// Shift to its checked form above.
+void bind_shift_moves(Fl_Text_Editor *editor) {
+  static const struct {
+    Fl_Text_Editor::Key_Func toolkit;
+    Fl_Text_Editor::Key_Func own;
+  } moves[] = {
+      {Fl_Text_Editor::kf_shift_move, shift_move},
+      {Fl_Text_Editor::kf_c_s_move, ctrl_shift_move},
+      {Fl_Text_Editor::kf_m_s_move, meta_shift_move},
+  };
+  static const int keys[] = {FL_Home, FL_End,  FL_Left,    FL_Right,
+                             FL_Up,   FL_Down, FL_Page_Up, FL_Page_Down};
+  static const int states[] = {FL_SHIFT, FL_SHIFT | FL_CTRL, FL_SHIFT | FL_META, FL_SHIFT | FL_ALT};
+  for (int key : keys)
+    for (int state : states)
+      for (const auto &move : moves)
+        if (editor->bound_key_function(key, state) == move.toolkit) {
+          editor->remove_key_binding(key, state);
+          editor->add_key_binding(key, state, move.own);
+        }
 }
 
 // Whether the toolkit, finding the end of the line that starts at start,
@@ -295,6 +347,7 @@ bool leads_over_line_break(const Fl_Text_Buffer *buffer, int from, int to) {
 }
 
 void byte_keys_install(Fl_Text_Editor *editor) {
+  bind_shift_moves(editor);
   for (ByteKey &binding : byte_keys) {
     Fl_Text_Editor::Key_Func bound = editor->bound_key_function(binding.key, binding.state);
     if (!binding.toolkit && bound != binding.own) binding.toolkit = bound;

@@ -61,8 +61,10 @@ int ViewEditor::handle(int event) {
     const SelectionRemoval removal = bytes > 0 ? selection_removal(bytes) : SELECTION_TOOLKITS;
     if (removal == SELECTION_KEPT) return 1;
     if (removal == SELECTION_REMOVED &&
-        (Fl::event_key() == FL_BackSpace || Fl::event_key() == FL_Delete))
+        (Fl::event_key() == FL_BackSpace || Fl::event_key() == FL_Delete)) {
+      show_insert_position(); // as the toolkit's BackSpace and Delete do
       return 1;
+    }
   }
   // The toolkit offers a selection made with the mouse as the PRIMARY one
   // when the button is let go; one that the memory cannot copy is hidden
