@@ -7,14 +7,19 @@
 #include "text/byte_keys.h"
 #include "app/document.h"
 #include "app/editor_window.h"
+#include "text/toolkit_members.h"
 
 #include <FL/Enumerations.H>
+#include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 
 #include <algorithm>
 #include <random>
 #include <string>
+
+extern char *fl_selection_buffer[2];
+extern int fl_selection_length[2];
 
 namespace {
 
@@ -184,7 +189,9 @@ TEST(ByteKeys, LeadsOverALineBreakWhereTheToolkitSteps) {
                {"\xc3\xa9\n", false},
                {"\xf0\x9f\x98\x80\n", false},
                {"\xfc\x80\x80\x80\x80\n", true},
-               {"\xf8" "ab\n", true},
+               {"\xf8"
+                "ab\n",
+                true},
                {"ab\xe9", false}};
   for (const auto &c : cases) {
     buffer.text(c.text);
@@ -220,6 +227,56 @@ TEST(ByteKeys, EveryViewGetsTheKeysAndShiftDeleteStaysCut) {
   EXPECT_NE(a.bound_key_function(FL_Left, 0), Fl_Text_Editor::kf_move);
   EXPECT_EQ(b.bound_key_function(FL_Delete, FL_SHIFT), Fl_Text_Editor::kf_cut);
   EXPECT_EQ(b.bound_key_function(FL_Left, FL_CTRL), Fl_Text_Editor::kf_ctrl_move);
+}
+
+// Every key the toolkit moves with Shift moves, selects and offers the
+// selection as the PRIMARY one as the toolkit's own would, from a cursor
+// alone and from a selection made before; with Ctrl and Shift it stays the
+// toolkit's.
+TEST_F(EditorTest, ShiftMovesAreTheToolkitsWithTheirCopyChecked) {
+  std::string text;
+  for (int i = 0; i < 60; i++)
+    text += "int word_" + std::to_string(i) + " = other(i, j);\n";
+  set_document(text);
+  Fl_Text_Editor *editor = open_view()->text_editor;
+  struct State {
+    int pos, anchor;
+    Selection selected;
+    std::string primary;
+  };
+  auto state = [&] {
+    return State{
+        editor->insert_position(), editor->*DisplayMembers::selection_anchor, selection(),
+        std::string(fl_selection_buffer[0] ? fl_selection_buffer[0] : "", fl_selection_length[0])};
+  };
+  const int keys[] = {FL_Home, FL_End, FL_Left, FL_Right, FL_Up, FL_Down, FL_Page_Up, FL_Page_Down};
+  for (int key : keys)
+    for (int from : {700, 1200})
+      for (bool selected_before : {false, true}) {
+        SCOPED_TRACE("key " + std::to_string(key) + " from " + std::to_string(from) +
+                     (selected_before ? " with a selection" : ""));
+        State after[2];
+        for (int run = 0; run < 2; run++) {
+          Fl::copy("", 0, 0);
+          textbuf->unselect();
+          editor->insert_position(from);
+          if (selected_before) {
+            editor->*DisplayMembers::selection_anchor = from - 300;
+            textbuf->select(from - 300, from);
+          }
+          Fl_Text_Editor::Key_Func f =
+              run ? editor->bound_key_function(key, FL_SHIFT) : Fl_Text_Editor::kf_shift_move;
+          f(key, editor);
+          after[run] = state();
+        }
+        EXPECT_NE(editor->bound_key_function(key, FL_SHIFT), Fl_Text_Editor::kf_shift_move);
+        EXPECT_EQ(after[1].pos, after[0].pos);
+        EXPECT_EQ(after[1].anchor, after[0].anchor);
+        EXPECT_EQ(after[1].selected, after[0].selected);
+        EXPECT_EQ(after[1].primary, after[0].primary);
+        EXPECT_TRUE(after[1].selected.selected);
+        EXPECT_EQ(editor->bound_key_function(key, FL_SHIFT | FL_CTRL), Fl_Text_Editor::kf_c_s_move);
+      }
 }
 
 } // namespace

@@ -312,7 +312,8 @@ const CommandCase command_cases[] = {
      "No occurrences of 'nowhere' found!", nullptr},
     {"New View", nothing, [](EditorWindow *) { open_view(); }, nullptr, nullptr, nullptr},
     {"Save", nothing, [](EditorWindow *) { save_file(filename); }, nullptr, nullptr, nullptr},
-    // Offered as the PRIMARY selection only with the memory for it; no alert.
+    // A selection made with a Shift key is offered as the PRIMARY selection
+    // only with the memory for it; no alert.
     {"Shift+Home", selected_from_start, shift_key<FL_Home>, nullptr, nullptr, nullptr, 0},
     {"Shift+End", selected_from_start, shift_key<FL_End>, nullptr, nullptr, nullptr, 0},
     {"Shift+Left", selected_from_start, shift_key<FL_Left>, nullptr, nullptr, nullptr, 0},
@@ -321,8 +322,6 @@ const CommandCase command_cases[] = {
     {"Shift+Page Down", selected_from_start, shift_key<FL_Page_Down>, nullptr, nullptr, nullptr, 0},
     {"Ctrl+Shift+End", nothing, shift_key<FL_End, FL_SHIFT | FL_CTRL>, nullptr, nullptr, nullptr,
      0},
-    {"Ctrl+Shift+Right", selected_from_start, shift_key<FL_Right, FL_SHIFT | FL_CTRL>, nullptr,
-     nullptr, nullptr, 0},
     {"Ctrl+Shift+Left", selected_from_start, shift_key<FL_Left, FL_SHIFT | FL_CTRL>, nullptr,
      nullptr, nullptr, 0},
     // Over a selection of a few bytes: taken out in place, then typed.

@@ -147,48 +147,26 @@ void end_move(Fl_Text_Editor *editor, bool extend) {
   if (extend) extend_selection(editor);
 }
 
-// The toolkit's moves with Shift (and Ctrl or Meta): its moves without
-// Shift, which keep where the selection started, then the selection extended
-// as above. The toolkit's own copy the selection unchecked.
+// The toolkit's move with Shift: its move without Shift, which keeps where
+// the selection started, then the selection extended as above. The
+// toolkit's own copies the selection unchecked. (Its moves with Ctrl and
+// Shift select without offering.)
 int shift_move(int key, Fl_Text_Editor *editor) {
   Fl_Text_Editor::kf_move(key, editor);
   extend_selection(editor);
   return 1;
 }
 
-int ctrl_shift_move(int key, Fl_Text_Editor *editor) {
-  Fl_Text_Editor::kf_ctrl_move(key, editor);
-  extend_selection(editor);
-  return 1;
-}
-
-int meta_shift_move(int key, Fl_Text_Editor *editor) {
-  Fl_Text_Editor::kf_meta_move(key, editor);
-  extend_selection(editor);
-  return 1;
-}
-
-// Binds every moving key of editor bound to one of the toolkit's moves with
-// Shift to its checked form above.
+// Binds every key of editor bound to the toolkit's move with Shift to
+// shift_move.
 void bind_shift_moves(Fl_Text_Editor *editor) {
-  static const struct {
-    Fl_Text_Editor::Key_Func toolkit;
-    Fl_Text_Editor::Key_Func own;
-  } moves[] = {
-      {Fl_Text_Editor::kf_shift_move, shift_move},
-      {Fl_Text_Editor::kf_c_s_move, ctrl_shift_move},
-      {Fl_Text_Editor::kf_m_s_move, meta_shift_move},
-  };
   static const int keys[] = {FL_Home, FL_End,  FL_Left,    FL_Right,
                              FL_Up,   FL_Down, FL_Page_Up, FL_Page_Down};
-  static const int states[] = {FL_SHIFT, FL_SHIFT | FL_CTRL, FL_SHIFT | FL_META, FL_SHIFT | FL_ALT};
   for (int key : keys)
-    for (int state : states)
-      for (const auto &move : moves)
-        if (editor->bound_key_function(key, state) == move.toolkit) {
-          editor->remove_key_binding(key, state);
-          editor->add_key_binding(key, state, move.own);
-        }
+    if (editor->bound_key_function(key, FL_SHIFT) == Fl_Text_Editor::kf_shift_move) {
+      editor->remove_key_binding(key, FL_SHIFT);
+      editor->add_key_binding(key, FL_SHIFT, shift_move);
+    }
 }
 
 // Whether the toolkit, finding the end of the line that starts at start,

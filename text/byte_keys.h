@@ -50,10 +50,10 @@ void erase_as_toolkit(Fl_Text_Editor *editor, int start, int end);
 void move_as_toolkit(Fl_Text_Editor *editor, int pos, bool extend);
 
 // Binds Left, Right, BackSpace, Delete, Up, Down, Page Up and Page Down, and
-// Shift with each but Delete, of editor to the functions above. Every moving
-// key that the toolkit binds to a move with Shift (Shift, or Shift with Ctrl
-// or Meta, and Home, End, an arrow, Page Up or Page Down) moves as the
-// toolkit's and selects as it does, but offers the selection as the PRIMARY
-// one only when primary_check (text/view_editor.h) lets it, with every
-// allocation checked: the toolkit's own would copy it unchecked.
+// Shift with each but Delete, of editor to the functions above. Every key
+// that the toolkit binds to its move with Shift (Home, End, an arrow, Page Up,
+// Page Down) moves as the toolkit's and selects as it does, but offers the
+// selection as the PRIMARY one only when primary_check (text/view_editor.h)
+// lets it, with every allocation checked: the toolkit's own would copy it
+// unchecked. (With Ctrl and Shift the toolkit offers nothing.)
 void byte_keys_install(Fl_Text_Editor *editor);
