@@ -191,6 +191,29 @@ TEST_F(LinesTest, TabThenShiftTabGivesTheLinesBackSelected) {
   EXPECT_EQ(document_text(), "int a;\nint b;\nint c;\n");
 }
 
+// A Shift key extends a selection from where the last one was started. That
+// place moves with the text, so that after the text shrank a Shift+End over a
+// selection a command made (Find, Replace) stays within the text, and Tab then
+// indents the lines it covers.
+TEST_F(LinesTest, ASelectionExtendedAfterTheTextShrankStaysWithinIt) {
+  const std::string lines = "int a;\nint b;\n";
+  std::string text;
+  for (int i = 0; i < 40; i++)
+    text += lines;
+  EditorWindow *view = shown_view_on(text, static_cast<int>(text.size()));
+  press(view, FL_Home, "", FL_SHIFT | FL_CTRL); // started at the end of the text
+  press(view, FL_Delete);
+  type_keys(view, lines);
+  textbuf->select(3, 10);
+  view->text_editor->insert_position(10);
+  press(view, FL_End, "", FL_SHIFT);
+  const Selection selected = selection();
+  EXPECT_TRUE(selected.selected);
+  EXPECT_LE(selected.end, textbuf->length());
+  press(view, FL_Tab, "\t");
+  EXPECT_EQ(document_text(), "\tint a;\n\tint b;\n");
+}
+
 // ---------------------------------------------------------------------------
 // Go to Line.
 

@@ -117,6 +117,12 @@ void view_editor_attach(ViewEditor *editor, Fl_Text_Buffer *buffer) {
 
 void view_editor_changed(ViewEditor *editor, int pos, int inserted, int deleted, int restyled,
                          const char *deleted_text) {
+  // Where a selection made with Shift or the mouse was started moves with the
+  // text, as the cursor does: the toolkit leaves it where it was, and a Shift
+  // key over a selection a command made would extend it from there, past the
+  // text's end once the text has shrunk.
+  int &anchor = editor->*D::selection_anchor;
+  if (anchor > pos) anchor = anchor >= pos + deleted ? anchor + inserted - deleted : pos;
   if (editor->held_display)
     layout_hold_note(editor, pos, inserted, deleted, restyled, deleted_text);
   else
