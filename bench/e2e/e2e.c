@@ -863,7 +863,8 @@ static void keys_at_mark(const char *figure, const char *file, int end, const in
  * the one-widget window. The peers type in the first kind of each only: a
  * key in a long line takes them a good part of a second. */
 static void figure_keys(void) {
-  static const int peers[] = {CED, VIM, GEANY, -1}, alone[] = {CED, -1}, with_vim[] = {CED, VIM, -1};
+  static const int peers[] = {CED, VIM, GEANY, -1}, alone[] = {CED, -1},
+                   with_vim[] = {CED, VIM, -1};
   static const char *const sizes[] = {"5mib", "10mib"};
   if (!wanted("key-")) return;
   static int was_cut[64][SUBJECTS];
@@ -1095,6 +1096,14 @@ static void figure_replace(void) {
 
 static Atom clipboard;
 
+/* Waits, up to 10 s, for owner (named for the failure) to hold the clipboard. */
+static void await_clipboard(const char *owner) {
+  for (double deadline = now() + 10; XGetSelectionOwner(dpy, clipboard) == None;) {
+    if (now() > deadline) fail("%s does not take the clipboard", owner);
+    pause_for(0.001);
+  }
+}
+
 /* Paste of the paste input served by xclip into an empty ced, to the title
  * saying " (modified)" and the pixels settled; beside xclip -o of the same. */
 static void figure_paste(void) {
@@ -1104,10 +1113,7 @@ static void figure_paste(void) {
     for (int rep = 0; rep < reps; rep++) {
       char *serve[] = {"xclip", "-quiet", "-selection", "clipboard", "-i", (char *)file, NULL};
       Subject server = launch(serve, NULL, 0);
-      for (double deadline = now() + 10; XGetSelectionOwner(dpy, clipboard) == None;) {
-        if (now() > deadline) fail("xclip does not take the clipboard");
-        pause_for(0.001);
-      }
+      await_clipboard("xclip");
       Subject s;
       if (open_drawn(CED, NULL, 0, 0, &s, NULL) >= 0) {
         focus(s.win);
@@ -1130,6 +1136,15 @@ static void figure_paste(void) {
   }
 }
 
+/* Once owner (named for the failure) holds the clipboard, the time of take
+ * writing it to received, or -1 when what came is not size bytes. */
+static double take_clipboard(const char *owner, char *const take[], const char *received,
+                             long long size) {
+  await_clipboard(owner);
+  double t = run_timed(take, received);
+  return t >= 0 && file_size(received) != size ? -1 : t;
+}
+
 /* xclip -o of the paste input of every kind, from ced once it owns the
  * clipboard (the file opened, Ctrl+A, Ctrl+C), beside the same from xclip -i
  * serving the file. */
@@ -1146,23 +1161,13 @@ static void figure_copy(void) {
         focus(s.win);
         key(XK_a, ControlMask);
         key(XK_c, ControlMask);
-        for (double deadline = now() + 10; XGetSelectionOwner(dpy, clipboard) == None;) {
-          if (now() > deadline) fail("ced does not take the clipboard");
-          pause_for(0.001);
-        }
-        t = run_timed(take, received);
-        if (t >= 0 && file_size(received) != file_size(file)) t = -1;
+        t = take_clipboard("ced", take, received, file_size(file));
       }
       record(figure, "ced", rep, t);
       finish(&s);
       char *serve[] = {"xclip", "-quiet", "-selection", "clipboard", "-i", (char *)file, NULL};
       Subject server = launch(serve, NULL, 0);
-      for (double deadline = now() + 10; XGetSelectionOwner(dpy, clipboard) == None;) {
-        if (now() > deadline) fail("xclip does not take the clipboard");
-        pause_for(0.001);
-      }
-      t = run_timed(take, received);
-      if (t >= 0 && file_size(received) != file_size(file)) t = -1;
+      t = take_clipboard("xclip", take, received, file_size(file));
       record(figure, "xclip", rep, t);
       finish(&server);
     }
