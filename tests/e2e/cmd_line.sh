@@ -20,7 +20,7 @@ for entry in "${cases[@]}"; do
   if [ "$start" = - ]; then
     [ ! -s "$E2E_TMP/out" ] || fail "ced $arg wrote to stdout: $(cat "$E2E_TMP/out")"
   else
-    head -c "${#start}" "$E2E_TMP/out" | grep -qxF "${start//_/ }" ||
+    head -c "${#start}" "$E2E_TMP/out" | grep -xF "${start//_/ }" >/dev/null ||
       fail "ced $arg: expected stdout to start with '${start//_/ }', got: $(cat "$E2E_TMP/out")"
   fi
   [ "$(wc -l <"$E2E_TMP/err")" -eq "$errors" ] ||

@@ -50,7 +50,7 @@ chooser=$WIN
 focus "$chooser"
 type_fast ../dir
 expect_running
-ced_windows | grep -qx "$chooser" || fail "a folder typed closed the chooser"
+ced_windows | grep -x "$chooser" >/dev/null || fail "a folder typed closed the chooser"
 e2e_in_chooser "Save File As?" type_fast e.c
 wait_file "$E2E_TMP/dir/e.c" $'int a;\n'
 expect_titles e.c

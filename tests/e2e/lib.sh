@@ -315,7 +315,7 @@ ced_start() {
 }
 
 sanitizer_build() {
-  ldd "$E2E_CED" 2>/dev/null | grep -q libasan
+  ldd "$E2E_CED" 2>/dev/null | grep libasan >/dev/null
 }
 
 wait_exit() {
@@ -348,7 +348,7 @@ window_title() {
 }
 
 is_modal() {
-  xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_MODAL
+  xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep _NET_WM_STATE_MODAL >/dev/null
 }
 
 ced_titles() {
@@ -405,7 +405,7 @@ wait_window() {
 }
 
 e2e_not_visible() {
-  ! ced_windows | grep -qx "$1"
+  ! ced_windows | grep -x "$1" >/dev/null
 }
 
 wait_gone() {
@@ -463,7 +463,7 @@ e2e_remember_focus() {
 }
 
 e2e_refocus() {
-  if [ -n "$E2E_PREVIOUS_FOCUS" ] && ced_windows | grep -qx "$E2E_PREVIOUS_FOCUS"; then
+  if [ -n "$E2E_PREVIOUS_FOCUS" ] && ced_windows | grep -x "$E2E_PREVIOUS_FOCUS" >/dev/null; then
     focus "$E2E_PREVIOUS_FOCUS"
   fi
   E2E_PREVIOUS_FOCUS=
