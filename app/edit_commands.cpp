@@ -13,7 +13,6 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
-#include <stdlib.h>
 #include <string.h>
 
 #include <new>
@@ -87,11 +86,7 @@ void remove_selected() {
 bool copy_selection(Fl_Text_Editor *editor, bool clipboard) {
   int start, end;
   if (!textbuf->selection_position(&start, &end)) return true;
-  char *copy = static_cast<char *>(malloc(static_cast<size_t>(end - start) + 1));
-  if (!copy) return false;
-  buffer_copy(textbuf, start, end, copy);
-  const bool copied = x_selection_copy(copy, end - start, clipboard);
-  free(copy);
+  const bool copied = x_selection_copy_range(textbuf, start, end, clipboard);
   if (clipboard) editor->show_insert_position();
   return copied;
 }

@@ -15,7 +15,6 @@
 
 #include <limits.h>
 #include <stdint.h>
-#include <stdlib.h>
 
 // The toolkit's extension of a selection to pos, from where it was started,
 // by characters, words or lines as the press that started it chose.
@@ -133,11 +132,7 @@ void extend_selection(Fl_Text_Editor *editor) {
   int start, end;
   if (!buffer->selection_position(&start, &end)) return;
   if (primary_check && !primary_check(end - start)) return;
-  char *copy = static_cast<char *>(malloc(static_cast<size_t>(end - start) + 1));
-  if (!copy) return;
-  buffer_copy(buffer, start, end, copy);
-  x_selection_copy(copy, end - start, false);
-  free(copy);
+  x_selection_copy_range(buffer, start, end, false);
 }
 
 // And after it: the insert position scrolled into view, and with extend the

@@ -1,5 +1,7 @@
 #include "text/x_selection.h"
 
+#include "text/buffer_access.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Widget.H>
@@ -542,6 +544,15 @@ bool x_selection_copy(const char *text, int length, bool clipboard) {
     fl_i_own_selection[which] = 0;
     return false;
   }
+}
+
+bool x_selection_copy_range(const Fl_Text_Buffer *buffer, int start, int end, bool clipboard) {
+  char *copy = static_cast<char *>(malloc(static_cast<size_t>(end - start) + 1));
+  if (!copy) return false;
+  buffer_copy(buffer, start, end, copy);
+  const bool copied = x_selection_copy(copy, end - start, clipboard);
+  free(copy);
+  return copied;
 }
 
 bool x_selection_owned(bool clipboard) {

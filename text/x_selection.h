@@ -26,6 +26,8 @@
 // x_selection_install.
 #pragma once
 
+class Fl_Text_Buffer;
+
 // Seconds without a new piece after which an incoming transfer is dropped.
 constexpr int PASTE_STALL_SECONDS = 5;
 
@@ -55,6 +57,12 @@ void x_selection_paste_asked(bool clipboard);
 // with no selection of this program's left, when the memory for the toolkit's
 // copy of them cannot be had. (Fl::copy itself would keep the freed block.)
 bool x_selection_copy(const char *text, int length, bool clipboard);
+
+// Makes the bytes from start to end of buffer the CLIPBOARD (clipboard) or the
+// PRIMARY selection, as x_selection_copy does, taking them out of the buffer
+// into an allocation that is checked; false when the memory for either copy
+// cannot be had.
+bool x_selection_copy_range(const Fl_Text_Buffer *buffer, int start, int end, bool clipboard);
 
 // Whether any program (this one too) owns the CLIPBOARD (clipboard) or the
 // PRIMARY selection: when none does, a paste brings nothing.
