@@ -10,9 +10,12 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,9 @@ constexpr int MAX_LINKS = 40;
 // The most of the target's name that goes into the fresh file's name, which
 // must stay within the system's limit on one name.
 constexpr size_t NAME_PART = 200;
+// How much of the text is written between two requests that the disk start
+// on what was written so far.
+constexpr size_t FLUSH_AHEAD = 4 << 20;
 
 // True, with errno set, when the test's seam fails this step.
 bool faulted(SaveStep step) {
@@ -84,28 +90,61 @@ void discard(int fd, const std::string &fresh) {
   errno = saved_errno;
 }
 
-// Writes length bytes to fd in pieces of FILE_PIECE; returns 0, or -1 with errno set.
-int write_all(int fd, const char *bytes, size_t length) {
-  while (length > 0) {
-    if (faulted(SAVE_WRITE)) return -1;
-    ssize_t done = write(fd, bytes, length < FILE_PIECE ? length : FILE_PIECE);
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0) return -1;
-    bytes += done;
-    length -= done;
-  }
-  return 0;
-}
-
-// Writes both runs of the text to fd; returns 0, or -1 with errno set.
-int write_pieces(int fd, const BufferPieces &text) {
-  if (write_all(fd, text.first, text.first_length) != 0) return -1;
-  return write_all(fd, text.second, text.second_length);
-}
-
 // The length of the whole text.
 size_t text_length(const BufferPieces &text) {
   return static_cast<size_t>(text.first_length) + static_cast<size_t>(text.second_length);
+}
+
+// Asks the system to start writing [from, from + length) of fd to disk now,
+// without waiting, as the seam allows; returns 0, or -1 with errno set.
+int start_flush(int fd, size_t from, size_t length) {
+  if (faulted(SAVE_START_FLUSH)) return -1;
+  return sync_file_range(fd, static_cast<off_t>(from), static_cast<off_t>(length),
+                         SYNC_FILE_RANGE_WRITE);
+}
+
+// Whether a failed start_flush only says that this system or file does not
+// take the request: nothing is lost, the flush at the end does it all.
+bool flush_unsupported(int error) {
+  return error == ENOSYS || error == EINVAL || error == ESPIPE || error == EOPNOTSUPP;
+}
+
+// Writes both runs of the text to fd from its start; returns 0, or -1 with
+// errno set. Every write but the last ends at a multiple of FILE_PIECE in the
+// file, the piece across the gap taken from both runs in one writev: writes
+// that start inside a page of the file cost the system much more. Into a
+// regular file, every FLUSH_AHEAD bytes written are handed to the disk at
+// once, so that the disk writes while the rest is written and the fsync after
+// waits for the last few only.
+int write_pieces(int fd, const BufferPieces &text, bool regular) {
+  const size_t length = text_length(text);
+  const size_t first = static_cast<size_t>(text.first_length);
+  size_t done = 0, flushed = 0;
+  bool flush_ahead = regular;
+  while (done < length) {
+    const size_t end = std::min(length, (done / FILE_PIECE + 1) * FILE_PIECE);
+    struct iovec parts[2];
+    int count = 0;
+    if (done < first)
+      parts[count++] = {const_cast<char *>(text.first + done), std::min(end, first) - done};
+    if (end > first) {
+      const size_t from = std::max(done, first);
+      parts[count++] = {const_cast<char *>(text.second + (from - first)), end - from};
+    }
+    if (faulted(SAVE_WRITE)) return -1;
+    ssize_t written = writev(fd, parts, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return -1;
+    done += static_cast<size_t>(written);
+    if (flush_ahead && done - flushed >= FLUSH_AHEAD) {
+      if (start_flush(fd, flushed, done - flushed) != 0) {
+        if (!flush_unsupported(errno)) return -1;
+        flush_ahead = false;
+      }
+      flushed = done;
+    }
+  }
+  return 0;
 }
 
 // Flushes fd to disk, as the seam allows.
@@ -192,7 +231,7 @@ int overwrite(const std::string &target, const BufferPieces &text, bool regular,
   if (fd < 0) return -1;
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   *touched = true;
-  int failed = write_pieces(fd, text);
+  int failed = write_pieces(fd, text, regular);
   if (!failed && regular) {
     failed = faulted(SAVE_TRUNCATE) ? -1 : ftruncate(fd, static_cast<off_t>(text_length(text)));
     if (!failed) failed = checked_fsync(fd);
@@ -252,7 +291,7 @@ int save_text(const char *path, const BufferPieces &text, std::string *kept) {
     return overwrite_if_room(target, st, text);
   }
   bool keeps_owner = true;
-  if (write_pieces(fd, text) != 0) {
+  if (write_pieces(fd, text, true) != 0) {
     discard(fd, fresh);
     // A file with other names is written in place anyway: the fresh file
     // could only show that the text fits, and the free space can tell that.

@@ -16,7 +16,15 @@
 class Fl_Text_Buffer;
 
 // The system calls of a save that a test can make fail.
-enum SaveStep { SAVE_OPEN, SAVE_WRITE, SAVE_TRUNCATE, SAVE_FSYNC, SAVE_RENAME, SAVE_CLOSE };
+enum SaveStep {
+  SAVE_OPEN,
+  SAVE_WRITE,
+  SAVE_START_FLUSH, // the disk asked to start on what is written so far
+  SAVE_TRUNCATE,
+  SAVE_FSYNC,
+  SAVE_RENAME,
+  SAVE_CLOSE
+};
 
 // Asked before every step of every save; a non-zero result is the errno that
 // the step then fails with, without being tried. Null in the program.

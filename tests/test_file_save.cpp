@@ -43,10 +43,13 @@ struct stat stat_of(const std::string &path) {
   return st;
 }
 
-// Text of several write pieces, so that a save makes several writes.
-std::string long_text(const std::string &seed) {
+// Text of several write pieces, so that a save makes several writes; a large
+// one also spans a few of the stretches after which the disk is asked to start
+// writing.
+constexpr size_t LARGE_TEXT = 9 << 20;
+std::string long_text(const std::string &seed, size_t bytes = 3 * FILE_PIECE + 100) {
   std::string text;
-  while (text.size() < 3 * FILE_PIECE + 100)
+  while (text.size() < bytes)
     text += seed + std::to_string(text.size()) + ";\n";
   return text;
 }
@@ -109,7 +112,8 @@ struct StepCase {
   bool hard_linked; // a second name for the file, so it is written in place
   SaveStep step;
   int nth;
-  bool damaged; // the target was being overwritten: the whole text is kept beside it
+  bool damaged;       // the target was being overwritten: the whole text is kept beside it
+  bool large = false; // a text of LARGE_TEXT
 };
 
 const StepCase step_cases[] = {
@@ -119,6 +123,7 @@ const StepCase step_cases[] = {
     {"fsync", false, SAVE_FSYNC, 1, false},
     {"close", false, SAVE_CLOSE, 1, false},
     {"rename", false, SAVE_RENAME, 1, false},
+    {"a_start_of_the_flush", false, SAVE_START_FLUSH, 2, false, true},
     {"linked_creating_the_fresh_file", true, SAVE_OPEN, 1, false},
     {"linked_write_of_the_fresh_file", true, SAVE_WRITE, 2, false},
     {"linked_fsync_of_the_fresh_file", true, SAVE_FSYNC, 1, false},
@@ -127,6 +132,7 @@ const StepCase step_cases[] = {
     {"linked_truncate", true, SAVE_TRUNCATE, 1, true},
     {"linked_fsync_in_place", true, SAVE_FSYNC, 2, true},
     {"linked_close_in_place", true, SAVE_CLOSE, 2, true},
+    {"linked_start_of_the_flush_in_place", true, SAVE_START_FLUSH, 3, true, true},
 };
 
 class SaveStepTest : public FileSaveTest, public ::testing::WithParamInterface<StepCase> {};
@@ -141,6 +147,7 @@ TEST_P(SaveStepTest, AFailedStepLeavesTheFileAndTheDocument) {
   }
   std::vector<std::string> names = entries(folder);
   ino_t inode = stat_of(path).st_ino;
+  if (c.large) new_text = long_text("long new_", LARGE_TEXT);
   open_and_edit(path);
 
   failing_step = c.step;
@@ -296,6 +303,45 @@ INSTANTIATE_TEST_SUITE_P(Links, SaveLinkTest, ::testing::ValuesIn(link_cases),
                          [](const ::testing::TestParamInfo<LinkCase> &info) {
                            return std::string(info.param.description);
                          });
+
+// The file holds the text wherever the buffer's gap lies: at either end, in
+// the middle of a piece of the writes, and next to where one piece ends.
+TEST_F(FileSaveTest, TheFileHoldsTheTextWhereverTheGapLies) {
+  const std::string path = folder + "/prog.c";
+  put(path, old_text);
+  open_and_edit(path);
+  const int length = static_cast<int>(new_text.size());
+  for (int at : {0, 1, FILE_PIECE / 2, FILE_PIECE - 1, FILE_PIECE, FILE_PIECE + 1, length}) {
+    textbuf->insert(at, "x"); // the gap follows the byte inserted
+    save_file(path.c_str());
+    EXPECT_TRUE(read_file(path) == document_text()) << "the gap at " << at + 1;
+  }
+  EXPECT_TRUE(script.alerts.empty());
+}
+
+// A system that does not take the request to start on the written part early
+// (the call missing, or refused for this file) is not asked again, and the
+// save goes on as a whole.
+TEST_F(FileSaveTest, AnEarlyFlushTheSystemDoesNotOfferIsLeftOut) {
+  const std::string path = folder + "/prog.c";
+  put(path, old_text);
+  new_text = long_text("long new_", LARGE_TEXT);
+  open_and_edit(path);
+  for (int error : {ENOSYS, EINVAL, EOPNOTSUPP}) {
+    failing_step = SAVE_START_FLUSH;
+    failing_errno = error;
+    save_fault = [](SaveStep step) { return step == failing_step ? (++seen, failing_errno) : 0; };
+    seen = 0;
+    textbuf->insert(0, "x");
+    new_text.insert(0, "x");
+    save_file(path.c_str());
+    EXPECT_EQ(seen, 1) << strerror(error);
+    EXPECT_TRUE(script.alerts.empty()) << strerror(error);
+    EXPECT_EQ(changed, 0) << strerror(error);
+    EXPECT_TRUE(read_file(path) == new_text) << strerror(error);
+    EXPECT_EQ(entries(folder), std::vector<std::string>{"prog.c"}) << strerror(error);
+  }
+}
 
 // Which files beside a file opened count as a copy left by a save of it cut
 // short: only a regular file named as a save of that very name names them,
