@@ -278,6 +278,76 @@ TEST_F(LongLines, ARowWiderThanAnIntOfPixelsScrollsBackToItsStart) {
   view->hide();
 }
 
+// A view that scrolls left to its insert position shows what comes before it
+// on its line: the line from its start when the position then fits in the
+// view with room to spare, the position in the middle otherwise; judged by
+// the position's column in its line, in a view laid out here and in one the
+// toolkit lays out, which end alike.
+TEST_F(LongLines, AScrollLeftShowsWhatComesBeforeTheInsertPosition) {
+  text_drawing_install();
+  const std::string code = long_line(30000, 2);
+  set_document("tiny\n" + std::string(300, 'a') + "\n" + code + "\n");
+  const int code_start = 5 + 301;
+  struct Case {
+    const char *name;
+    void (*move)(Fl_Text_Editor *editor);
+    bool from_line_start; // else the insert position in the middle
+  };
+  static int far_back;
+  far_back = code_start + static_cast<int>(code.rfind('\t', code.size() - 8000)) + 1;
+  const Case cases[] = {
+      {"up from a long line's end onto a short line",
+       [](Fl_Text_Editor *e) {
+         show_at(e, 5 + 300);
+         press(e, FL_Up);
+       },
+       true},
+      {"a place far back on a long row",
+       [](Fl_Text_Editor *e) {
+         show_at(e, textbuf->length() - 1);
+         show_at(e, far_back);
+       },
+       false},
+      {"the start of the long row from its end",
+       [](Fl_Text_Editor *e) {
+         show_at(e, textbuf->length() - 1);
+         press(e, FL_Home);
+       },
+       true},
+  };
+  EditorWindow *ours, *toolkit;
+  show_pair(&ours, &toolkit);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    for (EditorWindow *view : {ours, toolkit}) {
+      Fl_Text_Editor *editor = view->text_editor;
+      c.move(editor);
+      settle();
+      const int pos = editor->insert_position();
+      const int start = textbuf->line_start(pos);
+      fl_font(editor->textfont(), editor->textsize());
+      const int advance = static_cast<int>(fl_width("m")), width = (editor->*D::area).w;
+      int x = 0, y = 0;
+      ASSERT_TRUE(editor->position_to_xy(pos, &x, &y));
+      const int in_view = x - (editor->*D::area).x;
+      if (c.from_line_start) {
+        EXPECT_EQ(editor->*D::horizontal_offset, 0);
+      } else {
+        EXPECT_GE(in_view, width / 2 - advance);
+        EXPECT_LE(in_view, width / 2 + advance);
+      }
+      // Its column, counted in its bytes (tabs to the next multiple of 8).
+      int column = 0;
+      for (int i = start; i < pos; i++)
+        column = textbuf->byte_at(i) == '\t' ? (column / 8 + 1) * 8 : column + 1;
+      EXPECT_EQ(in_view + editor->*D::horizontal_offset, column * advance);
+    }
+    EXPECT_EQ(layout(ours->text_editor), layout(toolkit->text_editor));
+  }
+  ours->hide();
+  toolkit->hide();
+}
+
 // Random edits, moves and scrolls on a text of long and short lines: after
 // each, both views hold the same layout; every few, the same pixels.
 TEST_F(LongLines, RandomStepsEndAsTheToolkitLeavesThem) {

@@ -82,14 +82,16 @@ void put_back(ViewEditor *editor) {
   editor->*D::horizontal_offset = view->pressed_offset;
 }
 
-// The pixels of columns cells, each advance wide, held to PIXEL_REACH: the
-// toolkit keeps its x positions and offsets in int, which a row of hundreds
-// of millions of columns would pass. Such a row scrolls as far as the reach.
 constexpr long long PIXEL_REACH = INT_MAX / 4;
+
+} // namespace
+
 int columns_to_pixels(int columns, int advance) {
   return static_cast<int>(
       std::min<long long>(static_cast<long long>(columns) * advance, PIXEL_REACH));
 }
+
+namespace {
 
 // The advance of every character editor draws, when its layout can be done
 // here; 0 when it is the toolkit's alone.

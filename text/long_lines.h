@@ -72,6 +72,12 @@ class ViewEditor;
 // Rows of at least this many bytes are drawn from a copy.
 constexpr int LONG_ROW = 4096;
 
+// The pixels of columns cells, each advance wide, held to a quarter of an
+// int's reach: the toolkit keeps its x positions and offsets in int, which a
+// row of hundreds of millions of columns would pass. Such a row scrolls as
+// far as the reach.
+int columns_to_pixels(int columns, int advance);
+
 // What editor's display does with a change of its buffer, heard after the
 // column index has heard it: the toolkit's steps, done here where a long row
 // shows or the change may show one, by the toolkit itself otherwise.

@@ -2,6 +2,7 @@
 
 #include "text/buffer_access.h"
 #include "text/layout_hold.h"
+#include "text/line_columns.h"
 #include "text/line_ends.h"
 #include "text/line_search.h"
 #include "text/long_lines.h"
@@ -16,8 +17,45 @@
 
 using D = DisplayMembers;
 
+namespace {
+
+// The x of editor's insert position from its line's start, in pixels: by the
+// column index on a long line of monospaced text, where the toolkit would
+// step through the line; otherwise as the toolkit finds it, from what shows.
+// -1 when the toolkit finds the position not shown.
+int insert_pixels(ViewEditor *editor) {
+  Fl_Text_Buffer *text = editor->buffer();
+  const int pos = editor->insert_position(), start = line_start_at(text, pos);
+  const int advance = view_metrics(editor).advance;
+  if (pos - start >= LONG_ROW && advance)
+    return columns_to_pixels(line_column(text, start, pos), advance);
+  int x, y;
+  if (!editor->position_to_xy(pos, &x, &y)) return -1;
+  return x - (editor->*D::area).x + editor->*D::horizontal_offset;
+}
+
+// The toolkit scrolls left to the insert position only as far as it, and
+// leaves it on the view's left edge with nothing of its line before it in
+// sight: after Down from a long line's end onto a short line, that line does
+// not show at all. Such a scroll goes on here to the line's start when the
+// insert position then shows with room to spare, and otherwise far enough to
+// put it in the middle. A view moved left for another reason (a shorter
+// longest row) keeps its place.
+void scroll_left_with_context(ViewEditor *editor) {
+  const int pixels = insert_pixels(editor);
+  if (pixels < 0 || pixels != editor->*D::horizontal_offset) return;
+  const int width = (editor->*D::area).w;
+  editor->scroll(editor->*D::top_line, pixels <= width - width / 4 ? 0 : pixels - width / 2);
+}
+
+} // namespace
+
 void ViewEditor::resize(int x, int y, int w, int h) {
-  if (!layout_held && !long_resize(this, x, y, w, h)) Fl_Text_Editor::resize(x, y, w, h);
+  if (layout_held) return;
+  const bool to_insert = this->*D::insert_hint;
+  const int offset = this->*D::horizontal_offset;
+  if (!long_resize(this, x, y, w, h)) Fl_Text_Editor::resize(x, y, w, h);
+  if (to_insert && this->*D::horizontal_offset < offset) scroll_left_with_context(this);
 }
 
 bool (*paste_check)(const char *text, int length);
