@@ -198,6 +198,16 @@ TEST(ByteKeys, LeadsOverALineBreakWhereTheToolkitSteps) {
     EXPECT_EQ(leads_over_line_break(&buffer, 0, buffer.length()), c.leads)
         << ::testing::PrintToString(std::string(c.text));
   }
+  // Found at every place in a long span of ASCII, which is passed over in blocks.
+  for (int at = 0; at < 200; at++) {
+    std::string text(300, 'a');
+    text.replace(at, 3, "\xe2x\n");
+    buffer.text(text.c_str());
+    EXPECT_TRUE(leads_over_line_break(&buffer, 0, buffer.length())) << "lead at " << at;
+    text.replace(at, 3, "\xc3\xa9\n");
+    buffer.text(text.c_str());
+    EXPECT_FALSE(leads_over_line_break(&buffer, 0, buffer.length())) << "letter at " << at;
+  }
   // Wherever the toolkit reads a line on past its line break, its bytes lead
   // it there: random lines of every kind of byte, across the gap too.
   std::mt19937 random(7);

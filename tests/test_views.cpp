@@ -572,6 +572,35 @@ TEST_P(LayoutHoldTest, TheViewEndsWhereAnEditorLaidOutAfterEveryPieceEnds) {
   EXPECT_EQ(placement_of(view->text_editor), placement_of(reference)) << "once drawn";
 }
 
+// The held view counts the lines of pieces appended one after another once,
+// at the end; changes that break such a run (a deletion across it, an
+// insertion inside it, a deletion from it into the text after it) must leave
+// the same count and layout as an editor that heard each change.
+TEST_P(LayoutHoldTest, ChangesThatBreakARunOfPiecesEndAsHeardOneByOne) {
+  const int pos = view->text_editor->insert_position();
+  const std::string piece = c_lines(3000);
+  loading = 1;
+  {
+    LayoutHold hold(textbuf);
+    textbuf->insert(pos, piece.c_str());
+    textbuf->insert(pos + static_cast<int>(piece.size()), piece.c_str());
+    textbuf->remove(pos + 3, pos + static_cast<int>(piece.size()) + 5); // across both pieces
+    textbuf->insert(pos + static_cast<int>(piece.size()) / 2, "x\ny\n\n");
+    textbuf->insert(pos + static_cast<int>(piece.size()) / 2 + 5, piece.c_str());
+    const int run_end =
+        pos + static_cast<int>(piece.size()) / 2 + 5 + static_cast<int>(piece.size());
+    textbuf->remove(run_end - 40, std::min(textbuf->length(), run_end + 700)); // past the run
+    textbuf->insert(textbuf->length(), piece.c_str());
+  }
+  loading = 0;
+  textbuf->call_modify_callbacks();
+  EXPECT_EQ(placement_of(view->text_editor), placement_of(reference)) << "as the hold ends";
+  Fl::check();
+  EXPECT_EQ(placement_of(view->text_editor), placement_of(reference)) << "once drawn";
+  EXPECT_EQ(view->text_editor->*DisplayMembers::buffer_lines,
+            textbuf->count_lines(0, textbuf->length()));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Loads, LayoutHoldTest,
     ::testing::Values(HoldCase{"OpenLinesAtTheTop", false, true, Cursor::top},

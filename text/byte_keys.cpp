@@ -16,6 +16,10 @@
 #include <limits.h>
 #include <stdint.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 // The toolkit's extension of a selection to pos, from where it was started,
 // by characters, words or lines as the press that started it chose.
 void fl_text_drag_me(int pos, Fl_Text_Display *display);
@@ -290,12 +294,37 @@ int character_before(const Fl_Text_Buffer *buffer, int pos) {
   return pos - 1;
 }
 
+namespace {
+
+// Whether one of the 64 bytes at bytes is 0xC0 or more.
+bool holds_lead_byte(const char *bytes) {
+#ifdef __SSE2__
+  const __m128i lead = _mm_set1_epi8(static_cast<char>(0xC0));
+  __m128i found = _mm_setzero_si128();
+  for (int k = 0; k < 64; k += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + k));
+    found = _mm_or_si128(found, _mm_cmpeq_epi8(_mm_max_epu8(block, lead), block));
+  }
+  return _mm_movemask_epi8(found) != 0;
+#else
+  for (int k = 0; k < 64; k++)
+    if (static_cast<unsigned char>(bytes[k]) >= 0xC0) return true;
+  return false;
+#endif
+}
+
+} // namespace
+
 bool leads_over_line_break(const Fl_Text_Buffer *buffer, int from, int to) {
   const int length = buffer->length();
   bool leads = false;
   each_run(buffer_pieces(buffer), from, to, [&](const char *bytes, int n, int at) {
     for (int i = 0; i < n && !leads;) {
-      // Eight bytes at a time while none of them is 0xC0 or more.
+      // Sixty-four bytes at a time, else eight, while none of them is 0xC0 or more.
+      if (n - i >= 64 && !holds_lead_byte(bytes + i)) {
+        i += 64;
+        continue;
+      }
       uint64_t word;
       if (n - i >= 8 &&
           (memcpy(&word, bytes + i, 8), !(word & (word << 1) & 0x8080808080808080u))) {

@@ -17,19 +17,49 @@ struct HeldDisplay {
   bool changed = false; // a change is noted
   int start = 0, end = 0, old_end = 0;
   int line_breaks = 0; // inserted by the noted changes, less those deleted
+  // The bytes [run_start, run_end) of the text: inserted by the noted changes,
+  // each at the end of the one before (a file read in), their line breaks not
+  // yet in line_breaks: they are counted once, when a change breaks the run or
+  // the hold ends, not once per piece.
+  int run_start = 0, run_end = 0;
 };
 
 namespace {
 
 using D = DisplayMembers;
 
+// The line breaks that the bytes [from, to) of the text held before the
+// change at pos (deleted bytes taken out, inserted put in) was made: those
+// before the change and those after it as they lie now, those it deleted in
+// deleted_text.
+int breaks_before_change(const Fl_Text_Buffer *buffer, int from, int to, int pos, int inserted,
+                         int deleted, const char *deleted_text) {
+  int breaks = 0;
+  if (std::min(to, pos) > from) breaks += count_line_breaks(buffer, from, std::min(to, pos));
+  const int gone_from = std::max(from, pos), gone_to = std::min(to, pos + deleted);
+  if (deleted_text && gone_to > gone_from)
+    breaks += count_line_breaks(deleted_text + gone_from - pos, gone_to - gone_from);
+  const int after = std::max(from, pos + deleted), shift = inserted - deleted;
+  if (to > after) breaks += count_line_breaks(buffer, after + shift, to + shift);
+  return breaks;
+}
+
 // Notes a change in held: the display would move its cursor as below.
 void note(HeldDisplay *held, int pos, int inserted, int deleted, const char *deleted_text) {
   ViewEditor *editor = held->editor;
   int &cursor = editor->*D::cursor;
   if (cursor > pos) cursor = cursor < pos + deleted ? pos : cursor + inserted - deleted;
-  int breaks = count_line_breaks(editor->buffer(), pos, pos + inserted) -
-               (deleted_text ? count_line_breaks(deleted_text, deleted) : 0);
+  int breaks = 0;
+  if (deleted == 0 && pos == held->run_end && held->run_end > held->run_start) {
+    held->run_end += inserted; // the run goes on: its breaks are counted later
+  } else {
+    if (held->run_end > held->run_start)
+      held->line_breaks += breaks_before_change(editor->buffer(), held->run_start, held->run_end,
+                                                pos, inserted, deleted, deleted_text);
+    held->run_start = pos;
+    held->run_end = pos + inserted;
+    breaks = deleted_text ? -count_line_breaks(deleted_text, deleted) : 0;
+  }
   if (!held->changed) {
     held->changed = true;
     held->start = pos;
@@ -57,15 +87,25 @@ void catch_up(HeldDisplay *held) {
   Fl_Text_Buffer *buffer = editor->buffer();
   int cursor = editor->*D::cursor;
   int deleted = held->old_end - held->start;
+  // The span's line breaks, counted once: the run's, when the run is the span.
+  int run_breaks = 0;
+  if (held->run_end > held->run_start)
+    run_breaks = count_line_breaks(buffer, held->run_start, held->run_end);
+  held->line_breaks += run_breaks;
+  const int span_breaks = held->run_start == held->start && held->run_end == held->end
+                              ? run_breaks
+                              : count_line_breaks(buffer, held->start, held->end);
+  held->run_start = held->run_end = 0;
   // The display counts the lines the deleted text held; its bytes are gone.
+  const int gone_breaks = span_breaks - held->line_breaks;
   std::string gone;
   if (deleted > 0) {
     gone.assign(deleted, ' ');
-    int breaks = count_line_breaks(buffer, held->start, held->end) - held->line_breaks;
-    gone.replace(0, breaks, breaks, '\n');
+    gone.replace(0, gone_breaks, gone_breaks, '\n');
   }
   long_modified_cb(editor, held->start, held->end - held->start, deleted, 0,
-                   deleted > 0 ? gone.c_str() : nullptr);
+                   deleted > 0 ? gone.c_str() : nullptr, span_breaks,
+                   deleted > 0 ? gone_breaks : 0);
   editor->*D::cursor = cursor;
   held->changed = false;
 }

@@ -441,7 +441,7 @@ int line_end_after(ViewEditor *editor, int pos) {
 } // namespace
 
 void long_modified_cb(ViewEditor *editor, int pos, int inserted, int deleted, int restyled,
-                      const char *deleted_text) {
+                      const char *deleted_text, int lines_inserted, int lines_deleted) {
   put_back(editor);
   LongView &view = long_view(editor);
   view.changes++;
@@ -468,8 +468,10 @@ void long_modified_cb(ViewEditor *editor, int pos, int inserted, int deleted, in
     int pos = 0, inserted = 0, deleted = 0;
     int lines_inserted = 0, lines_deleted = 0;
   } counted;
-  if (counted.buffer != buffer || counted.change != view.heard || counted.pos != pos ||
-      counted.inserted != inserted || counted.deleted != deleted) {
+  if (lines_inserted >= 0 && lines_deleted >= 0) {
+    counted = {buffer, view.heard, pos, inserted, deleted, lines_inserted, lines_deleted};
+  } else if (counted.buffer != buffer || counted.change != view.heard || counted.pos != pos ||
+             counted.inserted != inserted || counted.deleted != deleted) {
     counted = {buffer,
                view.heard,
                pos,
@@ -478,7 +480,8 @@ void long_modified_cb(ViewEditor *editor, int pos, int inserted, int deleted, in
                inserted == 0 ? 0 : count_line_breaks(buffer, pos, pos + inserted),
                deleted == 0 ? 0 : count_line_breaks(deleted_text, deleted)};
   }
-  int lines_inserted = counted.lines_inserted, lines_deleted = counted.lines_deleted;
+  lines_inserted = counted.lines_inserted;
+  lines_deleted = counted.lines_deleted;
   int scrolled = 0;
   if (inserted != 0 || deleted != 0)
     update_rows(editor, pos, inserted, deleted, lines_inserted, lines_deleted, &scrolled);

@@ -80,9 +80,11 @@ int columns_to_pixels(int columns, int advance);
 
 // What editor's display does with a change of its buffer, heard after the
 // column index has heard it: the toolkit's steps, done here where a long row
-// shows or the change may show one, by the toolkit itself otherwise.
+// shows or the change may show one, by the toolkit itself otherwise. A caller
+// that has counted the line breaks inserted and deleted gives them; with -1
+// they are counted here.
 void long_modified_cb(ViewEditor *editor, int pos, int inserted, int deleted, int restyled,
-                      const char *deleted_text);
+                      const char *deleted_text, int lines_inserted = -1, int lines_deleted = -1);
 
 // Lays editor out as its resize(x, y, w, h) would where a long row shows or
 // the insert position it scrolls to is on a long line or far from what shows;
