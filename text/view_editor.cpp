@@ -10,6 +10,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
+#include <FL/fl_draw.H>
 #include <FL/x.H>
 
 #include <algorithm>
@@ -209,6 +210,10 @@ void layout_when_shown(ViewEditor *editor) {
   XFlush(fl_display);
   if (!editor->layout_held) return;
   editor->layout_held = false;
+  // The toolkit measures each style's font as the current one and then makes
+  // the one before current again: before any is set, that is its default
+  // face at size 0, which would be looked up and opened for nothing.
+  fl_font(editor->textfont(), editor->textsize());
   editor->resize(editor->x(), editor->y(), editor->w(), editor->h());
   editor->redraw();
 }
