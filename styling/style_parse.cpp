@@ -259,7 +259,6 @@ char word_style(const char *at, int n, int room) {
 // written again, in order, by the steps that follow, and no store reaches past
 // the range. Where no vector is at hand, a byte at a time.
 constexpr int BLOCK = 16;
-constexpr int SHORT_RUN = 8;
 
 #ifdef __SSE2__
 inline __m128i load16(const char *at) {
@@ -271,46 +270,108 @@ inline void store16(char *at, __m128i bytes) {
 inline __m128i bytes_of(char c) { return _mm_set1_epi8(c); }
 #endif
 
-// Writes 'A' over text[from, k) and returns k, the first byte from from on
-// that may start anything in plain code (a lowercase letter, a brace or one
-// of "#/\\\""), or to. It may also stop at a '|', which takes the ordinary
-// step like any punctuation.
+// Writes letter over style[at, at + n), and maybe past it up to at + room.
+inline void fill(char *style, int at, int n, int room, char letter) {
+#ifdef __SSE2__
+  if (n <= BLOCK && room >= BLOCK) {
+    store16(style + at, bytes_of(letter));
+    return;
+  }
+#endif
+  (void)room;
+  memset(style + at, letter, n);
+}
+
+// Writes plain code's letters over text[from, k) and returns k: 'A', and a
+// list word's letter over each whole run of lowercase letters that is a list
+// word and starts after a byte that clears the word flag (at from, when
+// after_word is false). k is the first byte from from on that may open
+// something (a '#', '/', '\\', '"' or a brace), or to; within the first and
+// the last few bytes, where no vector is worth making, also a lowercase
+// letter that starts a run, which the caller looks up.
+//
+// Sixteen bytes at a time, the bytes that start a run are found together,
+// and only a run of at most WORD_LONGEST letters is looked up: a name, a hex
+// digit or a suffix after a letter, a digit or '.' starts none.
 #ifdef __SSE2__
 // The bytes skip_plain compares with, made once per parse.
 struct PlainStops {
-  // 'a' to '}' are the bytes below -128 + 29 once 'a' is moved to -128; '"'
-  // and '#' are the two bytes that are '#' with the lowest bit set.
-  __m128i to_a = bytes_of(static_cast<char>(0x80 - 'a')), past = bytes_of(-128 + 29),
-          one = bytes_of(1), hash = bytes_of('#'), slash = bytes_of('/'),
-          backslash = bytes_of('\\'), plain = bytes_of('A');
+  // A byte is moved so that the range looked for starts at -128, and the
+  // signed compare below the range's end finds it.
+  __m128i to_a = bytes_of(static_cast<char>(0x80 - 'a')), letters = bytes_of(-128 + 26),
+          to_0 = bytes_of(static_cast<char>(0x80 - '0')), digits = bytes_of(-128 + 10),
+          case_bit = bytes_of(0x20), dot = bytes_of('.'), one = bytes_of(1), hash = bytes_of('#'),
+          slash = bytes_of('/'), backslash = bytes_of('\\'), open_brace = bytes_of('{'),
+          close_brace = bytes_of('}'), plain = bytes_of('A');
 };
 #else
 struct PlainStops {};
 #endif
 
-inline int skip_plain(const char *text, char *style, int from, int to, const PlainStops &v) {
-  // Most runs in code are a blank or two, a bracket, an operator: those
-  // end before a vector is worth making.
-  for (const int first = std::min(to, from + SHORT_RUN); from < first; from++) {
-    if (kind_of(text[from]) >= LOWER) return from;
-    style[from] = 'A';
-  }
+inline int skip_plain(const char *text, char *style, int from, int to, bool after_word,
+                      const PlainStops &v) {
 #ifdef __SSE2__
-  while (to - from >= BLOCK) {
-    const __m128i bytes = load16(text + from);
-    const __m128i stops = _mm_or_si128(
-        _mm_or_si128(_mm_cmplt_epi8(_mm_add_epi8(bytes, v.to_a), v.past),
-                     _mm_cmpeq_epi8(_mm_or_si128(bytes, v.one), v.hash)),
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, v.slash), _mm_cmpeq_epi8(bytes, v.backslash)));
-    store16(style + from, v.plain);
-    if (const int found = _mm_movemask_epi8(stops)) return from + __builtin_ctz(found);
-    from += BLOCK;
+  // The word flag at a byte is that of the byte before, which this scan
+  // passed, but at from, where it is after_word; the text's first byte has no
+  // byte before it to load.
+  if (from == 0 && to > 0) {
+    const ByteKind kind = kind_of(text[0]);
+    if (kind == SPECIAL || (kind == LOWER && !after_word)) return 0;
+    after_word = kind != PUNCTUATION;
+    style[from++] = 'A';
+  }
+  if (to - from >= BLOCK) {
+    bool first_block = true;
+    while (to - from >= BLOCK) {
+      const __m128i bytes = load16(text + from), before = load16(text + from - 1);
+      const __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(bytes, v.to_a), v.letters);
+      const __m128i folded = _mm_or_si128(before, v.case_bit);
+      const __m128i after_word_byte =
+          _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(_mm_add_epi8(folded, v.to_a), v.letters),
+                                    _mm_cmplt_epi8(_mm_add_epi8(before, v.to_0), v.digits)),
+                       _mm_cmpeq_epi8(before, v.dot));
+      const __m128i opens = _mm_or_si128(
+          _mm_or_si128(
+              _mm_cmpeq_epi8(_mm_or_si128(bytes, v.one), v.hash),
+              _mm_or_si128(_mm_cmpeq_epi8(bytes, v.slash), _mm_cmpeq_epi8(bytes, v.backslash))),
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, v.open_brace), _mm_cmpeq_epi8(bytes, v.close_brace)));
+      store16(style + from, v.plain);
+      const unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(opens));
+      const unsigned before_stop = stop ? (1u << __builtin_ctz(stop)) - 1 : 0xffff;
+      const unsigned lowers = static_cast<unsigned>(_mm_movemask_epi8(lower));
+      unsigned starts =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(after_word_byte, lower)));
+      if (first_block) starts = (starts & ~1u) | (after_word ? 0u : lowers & 1u);
+      first_block = false;
+      starts &= before_stop;
+      int next = from + BLOCK;
+      while (starts) {
+        const int at = __builtin_ctz(starts);
+        starts &= starts - 1;
+        // The run's letters in this block, or on past it from its end.
+        const int in_block = __builtin_ctz(~(lowers >> at));
+        const int n = at + in_block < BLOCK ? in_block : lower_run(text, from + at, to);
+        if (n > WORD_LONGEST) continue;
+        const char letter = word_style(text + from + at, n, to - (from + at));
+        if (!letter) continue;
+        memset(style + from + at, letter, n); // not past it: the bytes after are this block's
+        // The next block's letters must not be written over a word's end.
+        next = std::max(next, from + at + n);
+      }
+      if (stop) return from + __builtin_ctz(stop);
+      from = next;
+    }
+    after_word = sets_word_flag(text[from - 1]);
   }
 #else
   (void)v;
 #endif
-  while (from < to && kind_of(text[from]) < LOWER)
-    style[from++] = 'A';
+  for (; from < to; from++) {
+    const ByteKind kind = kind_of(text[from]);
+    if (kind == SPECIAL || (kind == LOWER && !after_word)) return from;
+    after_word = kind != PUNCTUATION;
+    style[from] = 'A';
+  }
   return from;
 }
 
@@ -331,18 +392,6 @@ inline int skip_to(const char *text, char *style, int from, int to, char one, ch
   while (from < to && text[from] != one && text[from] != other)
     style[from++] = letter;
   return from;
-}
-
-// Writes letter over style[at, at + n), and maybe past it up to at + room.
-inline void fill(char *style, int at, int n, int room, char letter) {
-#ifdef __SSE2__
-  if (n <= BLOCK && room >= BLOCK) {
-    store16(style + at, bytes_of(letter));
-    return;
-  }
-#endif
-  (void)room;
-  memset(style + at, letter, n);
 }
 
 } // namespace
@@ -413,7 +462,7 @@ void style_parse(const char *text, char *style, int length) {
     case 'A': {
       // Blanks, punctuation, and letters that cannot start a word: 'A'.
       const int from = i;
-      i = skip_plain(text, style, i, length, stops);
+      i = skip_plain(text, style, i, length, after_word, stops);
       if (i > from) after_word = sets_word_flag(text[i - 1]);
       if (i == length) return;
       const char c = text[i];
