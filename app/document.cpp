@@ -8,6 +8,7 @@
 #include "app/undo.h"
 #include "styling/style_buffer.h"
 #include "text/layout_hold.h"
+#include "text/line_search.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -180,6 +181,8 @@ void load_file(const char *path_given, int pos) {
     // The notification below lays the views out, unless an alert comes first.
     hold.release(reason != nullptr);
   }
+  // What the read found in the bytes served the views and the letters.
+  line_scan_forget();
   if (no_memory) {
     if (!open_mode) changed = was_changed;
     show_alert(open_mode ? "Not enough memory to open '%s'." : "Not enough memory to insert '%s'.",

@@ -3,6 +3,8 @@
 #include "app/document.h"
 #include "app/memory_check.h"
 #include "text/buffer_access.h"
+#include "text/byte_keys.h"
+#include "text/line_search.h"
 #include "text/worker_threads.h"
 
 #include <FL/Fl_Text_Buffer.H>
@@ -78,19 +80,40 @@ struct ReadAhead {
   int fd = -1; // open until the threads are done
   WorkerThreads workers;
   std::atomic<bool> failed{false}; // a read failed or came short, or met a NUL
+  int parts = 0;                   // the parts the threads read, of equal size
+  // What the threads found in the bytes as they came, but for lead bytes
+  // close before the end of a part, which take_read_ahead looks at.
+  std::atomic<long long> breaks{0};
+  std::atomic<bool> leads{false};
 };
 // Never destroyed: main may return while the threads still read.
 ReadAhead &ahead = *new ReadAhead;
 
-// Reads [from, to) of the file into room at the same offsets, its pages mapped first.
+// Reads [from, to) of the file into room at the same offsets, a step at a
+// time: its pages mapped, its bytes read, then looked at while they are in
+// the cache. The kernel's mapping of a step holds the process's memory map
+// for as long, so the start-up that goes on meanwhile waits for a step at most.
 void read_part(int fd, char *room, long long from, long long to) {
-  map_pages(room + from, to - from);
-  for (long long at = from; at < to && !ahead.failed;) {
-    ssize_t got = pread(fd, room + at, to - at, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0 || memchr(room + at, '\0', got)) ahead.failed = true;
-    if (got > 0) at += got;
+  constexpr long long STEP = 256 << 10;
+  long long breaks = 0;
+  bool leads = false;
+  for (long long step = from; step < to && !ahead.failed; step += STEP) {
+    const long long end = std::min(to, step + STEP);
+    map_pages(room + step, end - step);
+    for (long long at = step; at < end && !ahead.failed;) {
+      ssize_t got = pread(fd, room + at, end - at, at);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0 || memchr(room + at, '\0', got)) ahead.failed = true;
+      if (got > 0) at += got;
+    }
+    if (ahead.failed) return;
+    breaks += count_line_breaks(room + step, static_cast<int>(end - step));
+    // The last bytes of the step before are looked at again with those after them.
+    const long long look = std::max(from, step - 5);
+    leads = leads || bytes_lead_over_line_break(room + look, static_cast<int>(end - look));
   }
+  ahead.breaks += breaks;
+  if (leads) ahead.leads = true;
 }
 
 // Waits for a read ahead into buffer of path; returns the bytes it left in the
@@ -104,6 +127,13 @@ long long take_read_ahead(Fl_Text_Buffer *buffer, const char *path, int pos) {
   const bool whole = !ahead.failed && ahead.path == path && pos == 0 && buffer->length() == 0 &&
                      buffer_pieces(buffer).second == ahead.room;
   if (!whole) return 0;
+  // A lead byte close before the end of a part, with the bytes after it.
+  for (int i = 1; i < ahead.parts && !ahead.leads; i++) {
+    const long long end = ahead.size * i / ahead.parts;
+    const long long look = std::max(0LL, end - 5), look_end = std::min(ahead.size, end + 5);
+    if (bytes_lead_over_line_break(ahead.room + look, static_cast<int>(look_end - look)))
+      ahead.leads = true;
+  }
   file_read_ahead_taken += ahead.size;
   return ahead.size;
 }
@@ -208,6 +238,9 @@ const char *file_read(Fl_Text_Buffer *buffer, const char *path, int pos, bool re
   reason = insert_pieces(buffer, fd, pos, tail, already > 0 ? already : size, already, &inserted);
   close(fd);
   if (reason == NUL_REASON && inserted > 0) buffer->remove(pos, pos + static_cast<int>(inserted));
+  // The text is the file the threads read: what they found in it is known.
+  if (!reason && already > 0 && buffer->length() == already)
+    line_scan_known(buffer, 0, buffer->length(), {static_cast<int>(ahead.breaks), ahead.leads});
   return reason;
 }
 
@@ -228,7 +261,10 @@ void file_read_ahead(Fl_Text_Buffer *buffer, const char *path) {
   ahead.room = tail;
   ahead.size = size;
   ahead.failed = false;
+  ahead.breaks = 0;
+  ahead.leads = false;
   const int parts = worker_threads(MAPPING_THREADS_MOST);
+  ahead.parts = parts;
   for (int i = 0; i < parts; i++)
     if (!ahead.workers.start([fd, tail, from = size * i / parts, to = size * (i + 1) / parts] {
           read_part(fd, tail, from, to);

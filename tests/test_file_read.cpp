@@ -7,6 +7,10 @@
 #include "app/document.h"
 #include "app/editor_window.h"
 #include "app/file_read.h"
+#include "text/buffer_access.h"
+#include "text/byte_keys.h"
+#include "text/line_search.h"
+#include "text/worker_threads.h"
 
 #include <FL/Enumerations.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -206,6 +210,43 @@ TEST_F(OddBytesLoad, AFileReadAheadComesInAsAnyOther) {
     EXPECT_EQ(file_read_ahead_taken - taken,
               c.open_other ? 0 : static_cast<long long>(bytes.size()));
     EXPECT_EQ(style_text(), fresh_parse(expected));
+  }
+}
+
+// The threads that read a file ahead count its lines and look for bytes that
+// lead over a line break as the bytes come, a step at a time, each thread its
+// part: what they find is what a look at the whole file finds, with such a
+// byte close before the end of a step or of a part, or none at all.
+TEST_F(OddBytesLoad, WhatTheReadAheadFindsIsWhatTheBytesHold) {
+  std::string plain;
+  while (plain.size() < 12 * FILE_PIECE)
+    plain += "char *s = \"caf\xc3\xa9\"; /* \xe2\x82\xac */\n";
+  const int parts = worker_threads(MAPPING_THREADS_MOST);
+  std::vector<long long> ends = {1 << 18}; // a step of a thread
+  for (int i = 1; i < parts; i++)
+    ends.push_back(static_cast<long long>(plain.size()) * i / parts);
+  std::vector<std::string> files = {plain};
+  for (long long end : ends)
+    for (int before : {1, 5}) {
+      // A six-byte lead, its line break past the end of the step or part.
+      std::string bytes = plain;
+      bytes.replace(end - before, 6,
+                    "\xfc"
+                    "abcd\n");
+      files.push_back(bytes);
+    }
+  for (const std::string &bytes : files) {
+    const std::string path = write_temp_file("scanned.c", bytes);
+    Fl_Text_Buffer buffer;
+    file_read_ahead(&buffer, path.c_str());
+    ASSERT_EQ(file_read(&buffer, path.c_str(), 0, true), nullptr);
+    const LineScan *scan = line_scan_of(&buffer, 0, buffer.length());
+    ASSERT_NE(scan, nullptr) << "the read ahead was taken";
+    const int n = static_cast<int>(bytes.size());
+    EXPECT_EQ(scan->breaks, count_line_breaks(bytes.data(), n));
+    EXPECT_EQ(scan->leads, bytes_lead_over_line_break(bytes.data(), n));
+    EXPECT_EQ(scan->leads, &bytes != &files[0]) << "only the files with such a byte";
+    line_scan_forget();
   }
 }
 

@@ -313,39 +313,54 @@ bool holds_lead_byte(const char *bytes) {
 #endif
 }
 
+// Whether a byte of bytes[0, n), which stand at at in a text of length bytes,
+// leads over a line break; byte_after gives a byte of the text past them.
+template <typename ByteAfter>
+bool run_leads_over_line_break(const char *bytes, int n, long long at, long long length,
+                               ByteAfter byte_after) {
+  for (int i = 0; i < n;) {
+    // Sixty-four bytes at a time, else eight, while none of them is 0xC0 or more.
+    if (n - i >= 64 && !holds_lead_byte(bytes + i)) {
+      i += 64;
+      continue;
+    }
+    uint64_t word;
+    if (n - i >= 8 && (memcpy(&word, bytes + i, 8), !(word & (word << 1) & 0x8080808080808080u))) {
+      i += 8;
+      continue;
+    }
+    const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+    if (byte >= 0xC0) {
+      // The toolkit's step from such a byte (fl_utf8len1).
+      const int step = byte >= 0xFC   ? 6
+                       : byte >= 0xF8 ? 5
+                       : byte >= 0xF0 ? 4
+                       : byte >= 0xE0 ? 3
+                                      : 2;
+      for (int k = 1; k < step && at + i + k < length; k++)
+        if ((i + k < n ? bytes[i + k] : byte_after(at + i + k)) == '\n') return true;
+    }
+    i++;
+  }
+  return false;
+}
+
 } // namespace
 
 bool leads_over_line_break(const Fl_Text_Buffer *buffer, int from, int to) {
+  if (const LineScan *scan = line_scan_of(buffer, from, to)) return scan->leads;
   const int length = buffer->length();
   bool leads = false;
   each_run(buffer_pieces(buffer), from, to, [&](const char *bytes, int n, int at) {
-    for (int i = 0; i < n && !leads;) {
-      // Sixty-four bytes at a time, else eight, while none of them is 0xC0 or more.
-      if (n - i >= 64 && !holds_lead_byte(bytes + i)) {
-        i += 64;
-        continue;
-      }
-      uint64_t word;
-      if (n - i >= 8 &&
-          (memcpy(&word, bytes + i, 8), !(word & (word << 1) & 0x8080808080808080u))) {
-        i += 8;
-        continue;
-      }
-      const unsigned char byte = static_cast<unsigned char>(bytes[i]);
-      if (byte >= 0xC0) {
-        // The toolkit's step from such a byte (fl_utf8len1).
-        const int step = byte >= 0xFC   ? 6
-                         : byte >= 0xF8 ? 5
-                         : byte >= 0xF0 ? 4
-                         : byte >= 0xE0 ? 3
-                                        : 2;
-        for (int k = 1; k < step && at + i + k < length; k++)
-          if ((i + k < n ? bytes[i + k] : buffer->byte_at(at + i + k)) == '\n') leads = true;
-      }
-      i++;
-    }
+    leads = leads || run_leads_over_line_break(bytes, n, at, length, [&](long long pos) {
+              return buffer->byte_at(static_cast<int>(pos));
+            });
   });
   return leads;
+}
+
+bool bytes_lead_over_line_break(const char *bytes, int n) {
+  return run_leads_over_line_break(bytes, n, 0, n, [](long long) { return '\0'; });
 }
 
 void byte_keys_install(Fl_Text_Editor *editor) {

@@ -39,6 +39,11 @@ int character_before(const Fl_Text_Buffer *buffer, int pos);
 // a pass over the bytes, checking only those of 0xC0 or more.
 bool leads_over_line_break(const Fl_Text_Buffer *buffer, int from, int to);
 
+// The same of bytes[0, n) as the end of a text: for bytes about to join one
+// (a file read in). A byte close before their end is looked at with the bytes
+// there are.
+bool bytes_lead_over_line_break(const char *bytes, int n);
+
 // Deletes from start to end as the toolkit's BackSpace and Delete do: the
 // insert position goes to start, scrolled into view, and the editor is marked
 // changed and told as the toolkit tells it.

@@ -70,7 +70,37 @@ int count_line_breaks(const char *bytes, int n) {
   return breaks;
 }
 
+namespace {
+
+// The one span whose scan is known, with the text's length and its gap then.
+struct KnownScan {
+  const Fl_Text_Buffer *buffer = nullptr;
+  int from = 0, to = 0, length = 0;
+  const char *first = nullptr;
+  int first_length = 0;
+  LineScan scan;
+} known;
+
+} // namespace
+
+void line_scan_known(const Fl_Text_Buffer *buffer, int from, int to, LineScan scan) {
+  const BufferPieces text = buffer_pieces(buffer);
+  known = {buffer, from, to, buffer->length(), text.first, text.first_length, scan};
+}
+
+void line_scan_forget() { known = KnownScan(); }
+
+const LineScan *line_scan_of(const Fl_Text_Buffer *buffer, int from, int to) {
+  if (buffer != known.buffer || from != known.from || to != known.to ||
+      buffer->length() != known.length)
+    return nullptr;
+  const BufferPieces text = buffer_pieces(buffer);
+  if (text.first != known.first || text.first_length != known.first_length) return nullptr;
+  return &known.scan;
+}
+
 int count_line_breaks(const Fl_Text_Buffer *buffer, int from, int to) {
+  if (const LineScan *scan = line_scan_of(buffer, from, to)) return scan->breaks;
   int breaks = 0;
   each_run(buffer_pieces(buffer), from, to,
            [&](const char *bytes, int n, int) { breaks += count_line_breaks(bytes, n); });

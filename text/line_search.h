@@ -21,3 +21,22 @@ int skip_lines(const Fl_Text_Buffer *buffer, int pos, int lines);
 // of buffer.
 int count_line_breaks(const char *bytes, int n);
 int count_line_breaks(const Fl_Text_Buffer *buffer, int from, int to);
+
+// What a pass over a span of the text found before anyone asked (the threads
+// that read a file in, as its bytes came): its line breaks, and whether a byte
+// there leads the toolkit over one (leads_over_line_break, text/byte_keys).
+struct LineScan {
+  int breaks = 0;
+  bool leads = false;
+};
+
+// Makes scan known for [from, to) of buffer's text as it is now:
+// count_line_breaks and leads_over_line_break of just that span take it,
+// while the text keeps its length and its gap, instead of passing over the
+// bytes again. Known until line_scan_forget, which the caller calls before the
+// text may next change.
+void line_scan_known(const Fl_Text_Buffer *buffer, int from, int to, LineScan scan);
+void line_scan_forget();
+
+// The scan known for just [from, to) of buffer, or null.
+const LineScan *line_scan_of(const Fl_Text_Buffer *buffer, int from, int to);
