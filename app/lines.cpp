@@ -172,12 +172,9 @@ void type_in(Fl_Text_Editor *editor, const char *text) {
 void go_to_line(Fl_Text_Editor *editor, long n) {
   Fl_Text_Buffer *buffer = editor->buffer();
   const int length = buffer->length();
-  int start = 0;
-  for (long line = 1; line < n; line++) {
-    int end = line_end_at(buffer, start);
-    if (end + 1 >= length) break; // no line after this one holds anything
-    start = end + 1;
-  }
+  // A line past the last that holds anything is that last one.
+  int start = skip_lines(buffer, 0, static_cast<int>(std::min(n, LINE_MAX) - 1));
+  if (start >= length) start = length > 0 ? line_start_at(buffer, length - 1) : 0;
   // The rest of a large text read in may wait for its letters: the line
   // scrolled to must be drawn with them (the line given on the command line).
   style_finish();

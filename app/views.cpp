@@ -6,6 +6,7 @@
 #include "app/menu.h"
 #include "styling/style_buffer.h"
 #include "text/byte_keys.h"
+#include "text/far_keys.h"
 #include "text/line_ends.h"
 #include "text/view_editor.h"
 
@@ -35,6 +36,7 @@ EditorWindow *new_view() {
   view->text_editor->textfont(FL_COURIER);
   byte_keys_install(view->text_editor);
   line_ends_install(view->text_editor);
+  far_keys_install(view->text_editor);
   edit_keys_bind(view->text_editor);
   style_show(view->text_editor);
   view_editor_attach(editor, textbuf);

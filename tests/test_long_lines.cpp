@@ -348,6 +348,65 @@ TEST_F(LongLines, AScrollLeftShowsWhatComesBeforeTheInsertPosition) {
   toolkit->hide();
 }
 
+// Ctrl+End and Ctrl+Shift+End, which know the count of the text's lines,
+// leave a view as the toolkit's own moves leave another, in the state, the
+// selection and the pixels: texts ending with a line break or without, on a
+// long line, from the top or a view scrolled down and sideways, with a
+// selection and without.
+TEST_F(LongLines, CtrlEndEndsAsTheToolkitsOwn) {
+  text_drawing_install();
+  const std::string lines = short_lines(20000);
+  struct Case {
+    const char *name;
+    std::string text;
+    int from;    // the insert position before
+    bool select; // a selection before
+  };
+  const Case cases[] = {
+      {"short lines", lines, 0, false},
+      {"no line break at the end", lines + "int last;", 0, false},
+      {"a long last line", lines + long_line(9000, 3), 100, false},
+      {"from far along a long line, selected", long_line(9000, 1) + "\n" + lines, 8000, true},
+      {"an empty text", "", 0, false},
+      {"one line", "int x;", 2, true},
+  };
+  EditorWindow *ours = open_view(), *toolkit = open_view();
+  for (EditorWindow *view : {ours, toolkit}) {
+    view->position(0, 0);
+    view->show();
+  }
+  for (const Case &c : cases)
+    for (int state : {FL_CTRL, FL_CTRL | FL_SHIFT}) {
+      SCOPED_TRACE(std::string(c.name) + (state & FL_SHIFT ? ", with Shift" : ""));
+      set_document(c.text);
+      settle();
+      std::string left[2];
+      std::vector<unsigned char> drawn[2];
+      for (EditorWindow *view : {ours, toolkit}) {
+        Fl_Text_Editor *e = view->text_editor;
+        textbuf->unselect();
+        if (c.select) textbuf->select(c.from / 2, c.from);
+        show_at(e, c.from);
+        settle();
+        Fl::e_keysym = FL_End;
+        Fl::e_state = state;
+        if (view == ours)
+          e->bound_key_function(FL_End, state)(FL_End, e);
+        else if (state & FL_SHIFT)
+          Fl_Text_Editor::kf_c_s_move(FL_End, e);
+        else
+          Fl_Text_Editor::kf_ctrl_move(FL_End, e);
+        settle();
+        left[view == toolkit] = layout(e);
+        drawn[view == toolkit] = pixels(view);
+      }
+      EXPECT_EQ(left[0], left[1]);
+      EXPECT_TRUE(drawn[0] == drawn[1]) << "drawn differently";
+    }
+  ours->hide();
+  toolkit->hide();
+}
+
 // Random edits, moves and scrolls on a text of long and short lines: after
 // each, both views hold the same layout; every few, the same pixels.
 TEST_F(LongLines, RandomStepsEndAsTheToolkitLeavesThem) {

@@ -394,4 +394,27 @@ TEST(LineBreaks, CountedAsOneByOneAtAnyLengthAndOffset) {
               std::count(held.begin() + range.first, held.begin() + range.second, '\n'));
 }
 
+// Passing lines: from anywhere, few or many, past stretches with no line
+// break and dense ones, across the gap, and more than the text holds.
+TEST(LineBreaks, PassedAsOneByOneFarIntoTheText) {
+  std::mt19937 random(12);
+  std::string bytes(400000, 'x');
+  for (size_t i = 0; i < bytes.size(); i++)
+    bytes[i] = (i < 100000 || i > 250000) && random() % 40 == 0 ? '\n' : 'x';
+  Fl_Text_Buffer buffer;
+  buffer.text(bytes.c_str());
+  buffer.insert(200000, "\n\n"); // the gap now sits inside the text
+  const std::string held(buffer.text());
+  for (int from : {0, 5, 65535, 99999, 150000, 199999, 300000})
+    for (int lines : {0, 1, 2, 100, 1637, 1638, 2500, 5000, 9000, 1 << 30}) {
+      int expected = from;
+      for (int k = 0; k < lines && expected < static_cast<int>(held.size()); k++) {
+        const size_t newline = held.find('\n', expected);
+        expected = newline == std::string::npos ? static_cast<int>(held.size())
+                                                : static_cast<int>(newline) + 1;
+      }
+      EXPECT_EQ(skip_lines(&buffer, from, lines), expected) << from << " " << lines;
+    }
+}
+
 } // namespace

@@ -38,6 +38,16 @@ int line_end_at(const Fl_Text_Buffer *buffer, int pos) {
 
 int skip_lines(const Fl_Text_Buffer *buffer, int pos, int lines) {
   const int length = buffer->length();
+  // Far on, whole stretches of the text are counted sixteen bytes at a time
+  // and passed while they hold fewer line breaks than are left to pass: a
+  // search for each line break costs a call per line.
+  constexpr int STRETCH = 1 << 16;
+  while (lines > 0 && length - pos > STRETCH) {
+    const int breaks = count_line_breaks(buffer, pos, pos + STRETCH);
+    if (breaks >= lines) break;
+    lines -= breaks;
+    pos += STRETCH;
+  }
   for (; lines > 0; lines--) {
     pos = line_end_at(buffer, pos);
     if (pos >= length) return length;
