@@ -77,6 +77,7 @@ int x_io_error(Display *) {
 } // namespace
 
 bool x_display_open(const char *program) {
+  if (fl_display) return true;
   // What the toolkit does before it opens a connection itself: the user's
   // character set, the input method the user's settings name, and errors
   // that do not end the program.

@@ -10,7 +10,7 @@
 // It keeps no state beyond the toolkit's own display.
 #pragma once
 
-// Opens the display named by DISPLAY and hands it to the toolkit. Returns
-// true on success; otherwise prints one line on stderr, starting with program,
+// Opens the display named by DISPLAY and hands it to the toolkit (nothing,
+// when the toolkit has one already). Returns true on success; otherwise prints one line on stderr, starting with program,
 // that names the display tried or says that DISPLAY is not set or empty.
 bool x_display_open(const char *program);
