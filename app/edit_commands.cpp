@@ -97,13 +97,21 @@ void paste_failed(PasteFailure why, long received) {
   show_alert(paste_failure_texts[why], received);
 }
 
+void paste_holds_nul() {
+  show_alert("The paste holds NUL bytes, which the editor cannot keep.\n"
+             "Nothing was pasted.");
+}
+
 bool paste_allowed(const char *text, int length) {
   if (memchr(text, '\0', length)) {
-    show_alert("The paste holds NUL bytes, which the editor cannot keep.\n"
-               "Nothing was pasted.");
+    paste_holds_nul();
     return false;
   }
-  // The toolkit puts the paste in place of the selection.
+  return paste_fits(length);
+}
+
+bool paste_fits(long long length) {
+  // The paste goes in place of the selection.
   ChangeSize change;
   change.inserted = length;
   if (textbuf->selected()) {

@@ -55,6 +55,12 @@ void paste_failed(PasteFailure why, long received);
 // view's editor (text/view_editor.h).
 bool paste_allowed(const char *text, int length);
 
+// The two halves of paste_allowed, for a paste whose bytes arrived in pieces:
+// the alert about NUL bytes, and whether a paste of length bytes fits (its
+// size and the memory it needs, the user told when not).
+void paste_holds_nul();
+bool paste_fits(long long length);
+
 // Whether the memory to take bytes selected out of the text can be had: when
 // not, an alert says so and nothing changes. Delete's check.
 bool removal_allowed(int bytes);

@@ -22,6 +22,7 @@
 #include "app/dialogs.h"
 #include "app/document.h"
 #include "app/edit_commands.h"
+#include "app/paste_arrival.h"
 #include "app/editor_window.h"
 #include "app/lines.h"
 #include "app/undo.h"
@@ -58,6 +59,7 @@ int main(int argc, char **argv) {
   window_class_install("ced");
   // Pastes and copies of any size, which the toolkit alone gets wrong.
   x_selection_install(paste_failed);
+  paste_arrival_install();
   // Before any window draws: long lines must never reach the X server whole.
   text_drawing_install();
   // The window need not wait for the editor's first layout, which reads the

@@ -14,6 +14,8 @@
 
 namespace {
 
+long long changes_made;
+
 // Before a deletion: each view's display measures what goes (the toolkit's step).
 void text_predelete_cb(int pos, int deleted, void *) { views_predelete(textbuf, pos, deleted); }
 
@@ -32,7 +34,10 @@ void text_predelete_cb(int pos, int deleted, void *) { views_predelete(textbuf, 
 void text_modified_cb(int pos, int inserted, int deleted, int restyled, const char *deleted_text,
                       void *) {
   NextChange next;
-  if (inserted || deleted) next = std::exchange(next_change, NextChange());
+  if (inserted || deleted) {
+    next = std::exchange(next_change, NextChange());
+    changes_made++;
+  }
   line_columns_changed(textbuf, pos, inserted, deleted, deleted_text);
   style_changed(pos, inserted, deleted, next.inserted_letters, next.inserted_count);
   if (loading && !deleted) each_view_editor(textbuf, view_editor_show_insert_position_later);
@@ -49,3 +54,5 @@ void text_changes_start() {
   textbuf->add_predelete_callback(text_predelete_cb, nullptr);
   textbuf->add_modify_callback(text_modified_cb, nullptr);
 }
+
+long long text_change_count() { return changes_made; }

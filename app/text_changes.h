@@ -8,3 +8,8 @@
 // Registers the two callbacks on textbuf and has the column index follow it.
 // Call once, after textbuf is made.
 void text_changes_start();
+
+// How many changes of the text have been made so far: what is worked out
+// ahead of a change (a paste that arrives in pieces) knows from it whether
+// the text changed meanwhile.
+long long text_change_count();

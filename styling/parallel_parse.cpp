@@ -135,10 +135,9 @@ void parse_chunk(const SplitText &text, const SplitStyle &style, int from, int t
   parse_in_place(text, style, pos, to, carried);
 }
 
-// Parses the chunk [from, to) again from the state carried, which the first
-// pass did not assume, until a newline hands on what the first pass's letter
-// there did.
-void parse_again(const SplitText &text, const SplitStyle &style, int from, int to, char carried) {
+} // namespace
+
+void parse_again(SplitText text, SplitStyle style, int from, int to, char carried) {
   std::vector<char> scratch;
   int piece = FIRST_PIECE;
   while (from < to) {
@@ -160,8 +159,6 @@ void parse_again(const SplitText &text, const SplitStyle &style, int from, int t
     piece = std::min(2 * piece, LARGEST_PIECE);
   }
 }
-
-} // namespace
 
 int parse_chunks(int length) {
   if (length < PARALLEL_PARSE_MIN) return 1;

@@ -37,6 +37,12 @@ constexpr int PARALLEL_PARSE_MIN = 1 << 20;
 // none below a quarter of PARALLEL_PARSE_MIN.
 int parse_chunks(int length);
 
+// Parses [from, to), which starts a line and was parsed from the plain state,
+// again from the state carried, which that parse did not assume, until a
+// newline hands on what its letter there did: the rest was right. How a
+// chunk is mended once the chunk before it is parsed.
+void parse_again(SplitText text, SplitStyle style, int from, int to, char carried);
+
 // Styles text[start, end) into style[start, end) as style_parse_resumed would
 // in one call started in carried, cut into at most chunks chunks (1 parses serially, on
 // the calling thread, as does every chunk for which no thread can be started).

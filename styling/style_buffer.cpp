@@ -10,6 +10,7 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 #include <FL/Fl_Window.H>
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -251,9 +252,12 @@ int restyle(int pos, int inserted, int *start, int limit) {
 
 // Takes letters for the n bytes just mirrored at pos, then parses its edges
 // again until they agree with what lies beyond; returns the end of the range
-// whose letters changed and puts its start in *start.
+// whose letters changed and puts its start in *start. Letters already where
+// they go (made ahead, style_take_ahead) are not copied.
 int restyle_with(int pos, int n, const char *kept, int *start) {
-  buffer_overwrite(stylebuf, pos, kept, n);
+  const WritablePieces style = buffer_writable_pieces(stylebuf);
+  if (!(pos + n <= style.first_length && kept == style.first + pos))
+    buffer_overwrite(stylebuf, pos, kept, n);
   int before_start, after_start;
   int before_end = restyle(pos, 0, &before_start, styled->length());
   int after_end = restyle(pos + n, 0, &after_start, styled->length());
@@ -401,6 +405,64 @@ void place_gap_at_cursor() {
 } // namespace
 
 void style_finish() { finish_pending(); }
+
+bool style_ahead_begin(LettersAhead *ahead, int pos, char *text_block) {
+  // Bytes of the line before pos parsed again at most: a line of megabytes
+  // with no place to start near pos gets no letters ahead.
+  constexpr int REACH_MOST = 1 << 16;
+  if (pending && pos > pending_from) return false;
+  if (stylebuf->length() != styled->length()) return false;
+  int from = pos;
+  char carried = 'A';
+  // A parse may start at pos only after a newline: the first byte pasted
+  // decides whether one after anything else may.
+  if (pos > 0 && styled->byte_at(pos - 1) == '\n')
+    carried = style_handed_on(stylebuf->byte_at(pos - 1));
+  else if (pos > 0)
+    from = resume_point(pos - 1, &carried);
+  if (pos - from > REACH_MOST) return false;
+  if (pos > from) buffer_copy(styled, from, pos, text_block + from);
+  ahead->from = ahead->parsed = from;
+  ahead->carried = carried;
+  return true;
+}
+
+void style_ahead_parse(LettersAhead *ahead, const char *text_block, char *letter_block, int end,
+                       bool last) {
+  const int from = ahead->parsed;
+  if (end <= from) return;
+  int to = end;
+  if (!last) {
+    const void *newline = memrchr(text_block + from, '\n', end - from);
+    if (!newline) return;
+    to = static_cast<int>(static_cast<const char *>(newline) - text_block) + 1;
+  }
+  parse_in_chunks({text_block, text_block, INT_MAX}, {letter_block, letter_block, INT_MAX}, from,
+                  to, ahead->carried, 1);
+  ahead->carried = style_handed_on(letter_block[to - 1]);
+  ahead->parsed = to;
+}
+
+void style_ahead_join(LettersAhead *ahead, const LettersAhead &second, const char *text_block,
+                      char *letter_block) {
+  if (ahead->parsed != second.from) return;
+  if (ahead->carried != 'A' && second.parsed > second.from)
+    parse_again({text_block, text_block, INT_MAX}, {letter_block, letter_block, INT_MAX},
+                second.from, second.parsed, ahead->carried);
+  ahead->parsed = second.parsed;
+  ahead->carried = second.parsed > second.from ? style_handed_on(letter_block[second.parsed - 1])
+                                               : ahead->carried;
+}
+
+const char *style_take_ahead(const LettersAhead &ahead, char *letter_block, int capacity, int pos) {
+  if (stylebuf->length() != styled->length()) {
+    free(letter_block);
+    return nullptr;
+  }
+  buffer_take_storage(stylebuf, letter_block, capacity, pos);
+  style_parsed_bytes += ahead.parsed - ahead.from;
+  return letter_block + pos;
+}
 
 void style_make_room(int pos, int bytes) { buffer_grow_gap(stylebuf, pos, bytes + 1); }
 

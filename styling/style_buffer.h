@@ -41,15 +41,14 @@ void style_update(int pos, int inserted, int deleted, int restyled, const char *
 void style_changed(int pos, int inserted, int deleted, const char *letters, int letter_count);
 
 // A hold on the style upkeep, for a long series of changes that nobody sees in
-// between: a file read in pieces. Holds nest. While one is held, style_update keeps stylebuf as long as the text
-// (room for every byte inserted, deleted letters removed) and notes only the
-// span that the changes touched, kept true as later changes shift it; it
-// parses nothing and redraws nothing. The last release parses that span once,
-// from the start of its first line and on past its end until a newline hands
-// on what it did before, on all cores when the span is long, and has every
-// watching editor redraw what it parsed: stylebuf then equals a fresh parse of
-// the whole text, as after the same changes made unheld. The text's other
-// listeners hear of every change as they would without a hold.
+// between: a file read in pieces. Holds nest. While one is held, style_update keeps stylebuf as
+// long as the text (room for every byte inserted, deleted letters removed) and notes only the span
+// that the changes touched, kept true as later changes shift it; it parses nothing and redraws
+// nothing. The last release parses that span once, from the start of its first line and on past its
+// end until a newline hands on what it did before, on all cores when the span is long, and has
+// every watching editor redraw what it parsed: stylebuf then equals a fresh parse of the whole
+// text, as after the same changes made unheld. The text's other listeners hear of every change as
+// they would without a hold.
 void style_hold();
 void style_release();
 
@@ -77,6 +76,49 @@ void style_make_room(int pos, int bytes);
 // The letters of [start, end) of the text, the whole text parsed first: kept
 // by the history with a Replace All, for its undo.
 std::string style_letters(int start, int end);
+
+// Letters made ahead for a text that arrives in pieces to be inserted at pos
+// (a paste of megabytes), parsed while it arrives, on another thread: the
+// text's pieces are written into a block of their own, at the offsets they
+// will have in the text, and their letters into another, which stylebuf then
+// takes as its storage (style_take_ahead), so that the insertion, handed
+// those letters, finds them made and only parses its edges again.
+struct LettersAhead {
+  int from = 0;       // where the parse starts: at or before pos, where a parse may start
+  int parsed = 0;     // the letters of [from, parsed) are made; parsed starts a line, or is from
+  char carried = 'A'; // the state the parse from parsed starts in
+};
+
+// Starts letters ahead of an insertion at pos into the text as it stands:
+// the text's bytes from where their parse starts up to pos are copied into
+// text_block, at their offsets. False when no such place is known near
+// enough (the text there still waits for its parse, or a long line holds
+// none near pos).
+bool style_ahead_begin(LettersAhead *ahead, int pos, char *text_block);
+
+// Parses text_block from ahead->parsed on, into letter_block at the same
+// offsets, on the calling thread: up to the last newline before end, or,
+// with last, up to end. Touches nothing but the two blocks and *ahead, so
+// that it may run on any thread, one at a time for each LettersAhead.
+void style_ahead_parse(LettersAhead *ahead, const char *text_block, char *letter_block, int end,
+                       bool last);
+
+// The rest of a parse ahead cut in two, so that two threads parse it at
+// once: the first half is ahead, parsed up to the start of a line, the second
+// a LettersAhead started there in plain code (its from, parsed and carried
+// 'A'), parsed on from there. Once both are done, style_ahead_join mends the
+// second from the state the first hands on, where the two differ, and makes
+// ahead the whole.
+void style_ahead_join(LettersAhead *ahead, const LettersAhead &second, const char *text_block,
+                      char *letter_block);
+
+// stylebuf takes letter_block, from malloc, of capacity bytes, as its storage,
+// as buffer_take_storage (text/buffer_access) has a text buffer take one,
+// with the letters of an insertion at pos made ahead in it (at least the
+// text's length plus the insertion, plus one). Returns where those letters
+// lie, for style_changed to be handed them with the insertion; null, the
+// block freed, when stylebuf is out of step with the text.
+const char *style_take_ahead(const LettersAhead &ahead, char *letter_block, int capacity, int pos);
 
 // A hold for the length of a scope:   StyleHold hold;
 struct StyleHold {

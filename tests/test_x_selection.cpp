@@ -10,6 +10,10 @@
 #include "app/document.h"
 #include "app/edit_commands.h"
 #include "app/editor_window.h"
+#include "app/paste_arrival.h"
+#include "app/undo.h"
+#include "styling/style_buffer.h"
+#include "text/toolkit_members.h"
 #include "text/x_selection.h"
 
 #include <FL/Fl.H>
@@ -72,6 +76,13 @@ public:
 
   // Answers the next requests as how says.
   void answer_with(const Answer &how) { answer = how; }
+
+  // Sends the rest of a paste whose pieces stopped (Answer::stop).
+  void resume() {
+    answer.stop = -1;
+    stopped_and_taken = false;
+    send_piece();
+  }
 
   // Answers, late, the last request left unanswered; false when there is none.
   bool answer_late() {
@@ -247,6 +258,7 @@ protected:
   void SetUp() override {
     EditorTest::SetUp();
     x_selection_install(paste_failed);
+    paste_arrival_install();
     view = open_view();
     view->show();
     Fl::check();
@@ -422,6 +434,188 @@ TEST_F(ClipboardCopy, ReachesAnotherClientWholeAtAnySize) {
     EXPECT_TRUE(other.received == text) << "the copied text differs";
     EXPECT_EQ(other.got_incr, bytes > one_request - 4096);
   }
+}
+
+// A paste that arrives in pieces into a shown view goes where the toolkit's
+// paste goes, in place of the selection, as one step of the history, and
+// leaves the letters a fresh parse of the whole text gives, wherever it lands
+// (inside a word, a comment, a string, a directive) and however it ends; a
+// second view hears of it as the first does.
+struct InPlace {
+  const char *name;
+  const char *before, *after; // the document around the paste point
+  int selected;               // bytes after the paste point selected, replaced
+  const char *head, *tail;    // the paste's first and last bytes
+  long piece;                 // bytes per piece
+};
+
+// name  before  after  selected  head  tail  piece
+const InPlace in_place[] = {
+    {"IntoEmptyText", "", "", 0, "", "", 65536},
+    {"AtALineStartHash", "int a;\n", "int b;\n", 0, "#define X 1\n", "", 65536},
+    {"JoiningAWord", "x = in", "\nint c;\n", 0, "t y;\n", "in", 65536},
+    {"HashMidLine", "int a; ", "\n", 0, "# not a directive\n", "", 65536},
+    {"InsideABlockComment", "/* one\n two ", " three */\nint x;\n", 0, "", "", 65536},
+    {"ClosingABlockComment", "/* one\n two ", " three */\nint x;\n", 0, "*/ int q;\n", "/*", 65536},
+    {"InsideAString", "char *s = \"ab", "cd\";\nint x;\n", 0, "", "", 65536},
+    {"InsideALineComment", "// a comment ", " goes on\nint x;\n", 0, "", "", 65536},
+    {"InsideADirective", "#include <a", "b.h>\nint x;\n", 0, "", "", 65536},
+    {"EndingInAnOpenComment", "int a;\n", "int b;\nint c;\n", 0, "", "/* open", 65536},
+    {"OverASelection", "int a;\n", "/* gone */ int b;\n", 10, "", "", 65536},
+    {"OverASelectionInAComment", "/* a ", "xx */ int b;\n", 2, "", "", 65536},
+    {"ReturnsAcrossPieces", "", "", 0, "", "\r", 4096},
+};
+
+// Lines of C of every kind, no two alike, about bytes long.
+std::string c_text(long bytes) {
+  std::string text;
+  char line[160];
+  static const char *const forms[] = {
+      "int value_%ld = %ld; // a line comment\n",
+      "/* a block comment %ld\n   over two lines %ld */\n",
+      "static const char *s%ld = \"a \\\" string %ld\";\n",
+      "#define MACRO_%ld(x) ((x) + %ld)\n",
+      "struct s%ld { unsigned long f; } v%ld;\r\n",
+      "\tif (x) { return %ld; } else while (y) y -= %ld;\r\r\n",
+  };
+  for (long n = 0; static_cast<long>(text.size()) < bytes; n++)
+    text.append(line, snprintf(line, sizeof line, forms[n % 6], n, n));
+  // A carriage return ends every piece of 4096 bytes, a newline or a letter
+  // starting the next.
+  for (size_t at = 4095; at + 1 < text.size(); at += 4096) {
+    text[at] = '\r';
+    if (at % 3 == 0) text[at + 1] = '\n';
+  }
+  return text;
+}
+
+// What the toolkit makes of a pasted text: carriage returns before newlines dropped.
+std::string without_returns_before_newlines(const std::string &text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); i++)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
+// Whether view's display numbers its top line as the text's newlines say.
+::testing::AssertionResult lines_agree(EditorWindow *view) {
+  Fl_Text_Editor *editor = view->text_editor;
+  const int first = editor->*DisplayMembers::first_char;
+  const int top = editor->*DisplayMembers::top_line;
+  const int counted = 1 + textbuf->count_lines(0, first);
+  if (top == counted) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "top line " << top << ", counted " << counted;
+}
+
+void PrintTo(const InPlace &c, std::ostream *out) { *out << c.name; }
+
+class ClipboardPasteInPlace : public EditorTest, public ::testing::WithParamInterface<InPlace> {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    x_selection_install(paste_failed);
+    paste_arrival_install();
+    view = open_view();
+    view->show();
+    Fl::check();
+  }
+  EditorWindow *view = nullptr;
+};
+
+TEST_P(ClipboardPasteInPlace, GoesInAsTheToolkitsPasteWithTheLettersOfAFreshParse) {
+  const InPlace &c = GetParam();
+  const std::string before = c.before, after = c.after;
+  const std::string original = before + after;
+  set_document(original);
+  EditorWindow *other_view = open_view();
+  other_view->show();
+  const int paste_at = static_cast<int>(before.size());
+  other_view->text_editor->insert_position(static_cast<int>(original.size()));
+  view->text_editor->insert_position(paste_at);
+  if (c.selected) textbuf->select(paste_at, paste_at + c.selected);
+  Fl::check();
+  std::string text = c.head + c_text(1200000) + c.tail;
+  OtherClient other;
+  other.own(text, {"pieces", 0, true, NO_SIZE, c.piece, -1, 8, ""});
+  XSync(fl_display, False);
+  Fl::check();
+  const std::string pasted = without_returns_before_newlines(text);
+  const std::string expected = before + pasted + after.substr(c.selected);
+  const int steps = undo_steps();
+  paste_key(0, view->text_editor);
+  ASSERT_TRUE(run_until(other, 20, [&] {
+    return textbuf->length() == static_cast<int>(expected.size()) || !script.alerts.empty();
+  }));
+  EXPECT_FALSE(paste_arriving());
+  const std::string got = document_text();
+  ASSERT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected) << "the pasted text differs";
+  style_finish();
+  EXPECT_TRUE(style_text() == fresh_parse(expected)) << "the letters differ from a fresh parse";
+  EXPECT_EQ(view->text_editor->insert_position(), paste_at + static_cast<int>(pasted.size()));
+  // The other view's cursor, at the text's end, moves on with the text after
+  // the paste point, as the toolkit moves it.
+  const int end = static_cast<int>(original.size());
+  EXPECT_EQ(other_view->text_editor->insert_position(),
+            end > paste_at ? static_cast<int>(expected.size()) : end);
+  Fl::check();
+  EXPECT_TRUE(lines_agree(view));
+  EXPECT_TRUE(lines_agree(other_view));
+  EXPECT_EQ(script.alerts, std::vector<std::string>{});
+  // One step: the selection it replaced comes back with the undo.
+  EXPECT_EQ(undo_steps(), steps + 1);
+  undo(view->text_editor);
+  EXPECT_TRUE(document_text() == original);
+  style_finish();
+  EXPECT_TRUE(style_text() == fresh_parse(original));
+}
+INSTANTIATE_TEST_SUITE_P(Cases, ClipboardPasteInPlace, ::testing::ValuesIn(in_place),
+                         NamedBy<&InPlace::name>());
+
+// A paste over a selection whose owner stops sending halfway leaves the text
+// and the selection as they were.
+TEST_F(ClipboardPaste, StoppedHalfwayOverASelectionLeavesItAsItWas) {
+  set_document("int a;\n/* selected */\nint b;\n");
+  view->text_editor->insert_position(7);
+  textbuf->select(7, 21);
+  const std::string letters = style_text();
+  OtherClient other;
+  other.own(c_text(600000), {"stops", 0, true, NO_SIZE, 65536, 300000, 8, ""});
+  XSync(fl_display, False);
+  Fl::check();
+  paste_key(0, view->text_editor);
+  EXPECT_TRUE(stall_until_alert(other));
+  EXPECT_EQ(script.alerts.size(), 1u);
+  EXPECT_EQ(document_text(), "int a;\n/* selected */\nint b;\n");
+  EXPECT_EQ(selection(), (Selection{1, 7, 21}));
+  EXPECT_EQ(style_text(), letters);
+  EXPECT_FALSE(changed);
+  EXPECT_FALSE(paste_arriving());
+}
+
+// The text changed while a paste arrived (a key before the paste point, the
+// cursor moved on by it): the paste goes where the cursor is now, with the
+// letters of a fresh parse.
+TEST_F(ClipboardPaste, TextChangedWhileItArrivesGoesWhereTheCursorIsNow) {
+  set_document("int a;\nint b;\n");
+  view->text_editor->insert_position(7);
+  OtherClient other;
+  const std::string text = c_text(600000);
+  other.own(text, {"pauses", 0, true, NO_SIZE, 65536, 131072, 8, ""});
+  XSync(fl_display, False);
+  Fl::check();
+  paste_key(0, view->text_editor);
+  ASSERT_TRUE(run_until(other, 20, [&] { return other.silent(); }));
+  textbuf->insert(0, "/* ");
+  EXPECT_EQ(view->text_editor->insert_position(), 10);
+  other.resume();
+  const std::string expected = "/* int a;\n" + without_returns_before_newlines(text) + "int b;\n";
+  ASSERT_TRUE(run_until(other, 20, [&] {
+    return textbuf->length() == static_cast<int>(expected.size()) || !script.alerts.empty();
+  }));
+  EXPECT_TRUE(document_text() == expected) << "the pasted text differs";
+  style_finish();
+  EXPECT_TRUE(style_text() == fresh_parse(expected)) << "the letters differ from a fresh parse";
 }
 
 } // namespace

@@ -122,9 +122,6 @@ void map_pages(char *bytes, size_t size) {
     static_cast<volatile char *>(bytes)[i] = 0;
 }
 
-namespace {
-
-// Maps [bytes, bytes + size) as map_pages does, on several threads when it is large.
 void map_pages_on_threads(char *bytes, size_t size) {
   constexpr size_t WORTH_THREADS = 8 << 20; // less is mapped on this thread
   const int parts = size >= WORTH_THREADS ? worker_threads(MAPPING_THREADS_MOST) : 1;
@@ -132,8 +129,6 @@ void map_pages_on_threads(char *bytes, size_t size) {
     map_pages(bytes + size * k / parts, size * (k + 1) / parts - size * k / parts);
   });
 }
-
-} // namespace
 
 void buffer_grow_gap_mapped(Fl_Text_Buffer *buffer, int pos, int bytes) {
   using B = BufferMembers;
@@ -190,6 +185,20 @@ void buffer_insert_from_gap(Fl_Text_Buffer *buffer, int count) {
   (buffer->*B::follow_selections)(pos, 0, count);
   buffer->*B::cursor_hint = pos + count;
   (buffer->*B::notify)(pos, 0, count, 0, nullptr);
+}
+
+void buffer_take_storage(Fl_Text_Buffer *buffer, char *block, int capacity, int pos) {
+  using B = BufferMembers;
+  const int length = buffer->length();
+  const BufferPieces text = buffer_pieces(buffer);
+  char *const after = block + capacity - (length - pos);
+  each_run(text, 0, pos, [&](const char *run, int n, int at) { memcpy(block + at, run, n); });
+  each_run(text, pos, length,
+           [&](const char *run, int n, int at) { memcpy(after + (at - pos), run, n); });
+  free(buffer->*B::text);
+  buffer->*B::text = block;
+  buffer->*B::gap_start = pos;
+  buffer->*B::gap_end = capacity - (length - pos);
 }
 
 char *buffer_open_tail(Fl_Text_Buffer *buffer, int bytes) {

@@ -7,7 +7,8 @@
 //             in place, heard by nobody (for the style letters, which no
 //             modify callback watches)
 //   grow      buffer_growth, buffer_set_growth, buffer_grow_gap(_mapped), map_pages
-//   fill      buffer_open_gap then buffer_insert_from_gap, buffer_open_tail then
+//   fill      buffer_open_gap then buffer_insert_from_gap, buffer_take_storage then
+//             buffer_insert_from_gap, buffer_open_tail then
 //             buffer_append_from_tail, buffer_replace_span: bytes written in
 //             place that every callback hears of as of the toolkit's insert or
 //             replace
@@ -76,6 +77,10 @@ void buffer_grow_gap_mapped(Fl_Text_Buffer *buffer, int pos, int bytes);
 // any thread while nothing else uses it.
 void map_pages(char *bytes, size_t size);
 
+// Maps [bytes, bytes + size) as map_pages does, on several threads when it is
+// large; returns once all of it is mapped.
+void map_pages_on_threads(char *bytes, size_t size);
+
 // The most threads a large mapping is worth (worker_threads.h): faults on more
 // than a few threads at once wait for each other in the kernel.
 constexpr int MAPPING_THREADS_MOST = 8;
@@ -95,6 +100,15 @@ GapRoom buffer_open_gap(Fl_Text_Buffer *buffer, int pos);
 // the cursor and every callback hear of it as of the toolkit's insert of those
 // bytes there. For a buffer whose own undo is off.
 void buffer_insert_from_gap(Fl_Text_Buffer *buffer, int count);
+
+// A block of storage made aside, from malloc, becomes the buffer's: capacity
+// bytes (more than the text's length) of which those from pos on were written
+// beforehand (a paste written into its room as it arrived). The text's bytes
+// before pos are copied to the block's start and those after it to its end;
+// the old storage is freed, and the gap then starts at pos with the bytes
+// written there, where buffer_insert_from_gap finds them. The text does not
+// change and nobody hears of it.
+void buffer_take_storage(Fl_Text_Buffer *buffer, char *block, int capacity, int pos);
 
 // Room for a text read in whole after the gap rather than before it, so that
 // the first edits at its start (where the cursor of a file just opened

@@ -33,7 +33,8 @@ constexpr double SEND_STALL_SECONDS = 10;
 // Bytes per piece of what we send.
 constexpr long PIECE = 256 * 1024;
 
-PasteFailureReport failure_report; // set by x_selection_install
+PasteFailureReport failure_report;   // set by x_selection_install
+const PasteReceiver *paste_receiver; // set by x_selection_receive
 
 Atom atom_incr, atom_targets, atom_utf8, atom_clipboard;
 
@@ -89,10 +90,13 @@ private:
 // The one incoming transfer: the toolkit's held-back answer and the text so far.
 struct Incoming {
   bool active = false;
-  XSelectionEvent answer; // the owner's answer to the toolkit, sent on once whole
-  Atom type = None;       // the type of the pieces
-  long event_mask = 0;    // the requestor window's mask before PropertyChangeMask
-  Gathered text;
+  XSelectionEvent answer;   // the owner's answer to the toolkit, sent on once whole
+  Atom type = None;         // the type of the pieces
+  long event_mask = 0;      // the requestor window's mask before PropertyChangeMask
+  Gathered text;            // the pieces so far, unless a receiver takes them
+  bool to_receiver = false; // the receiver takes them
+  long bytes = 0;           // bytes that came in
+  bool return_held = false; // a carriage return ended the last piece, not yet written
 };
 Incoming incoming;
 
@@ -147,12 +151,16 @@ void incoming_forget() {
   XSelectInput(fl_display, incoming.answer.requestor, incoming.event_mask);
   incoming.active = false;
   Gathered().swap(incoming.text);
+  if (incoming.to_receiver) {
+    incoming.to_receiver = false;
+    paste_receiver->dropped();
+  }
 }
 
 void incoming_fail(PasteFailure why) {
   XDeleteProperty(fl_display, incoming.answer.requestor, incoming.answer.property);
   pending_failure = why;
-  pending_received = static_cast<long>(incoming.text.size());
+  pending_received = incoming.bytes;
   Fl::add_timeout(0, report_cb);
   incoming_forget();
 }
@@ -254,6 +262,12 @@ bool deliver_to_requestor(const XSelectionEvent &answer, Atom type, Gathered &te
 // into the property with the held answer sent to ourselves, for the toolkit
 // to read as one property.
 void incoming_deliver() {
+  if (incoming.to_receiver) {
+    incoming.to_receiver = false;
+    incoming_forget();
+    paste_receiver->end(fl_selection_requestor);
+    return;
+  }
   XSelectionEvent answer = incoming.answer;
   Atom type = incoming.type != None ? incoming.type : atom_utf8;
   Gathered text;
@@ -275,6 +289,43 @@ void reserve_announced(long announced) {
     incoming.text.reserve(static_cast<size_t>(announced) + 1);
   } catch (const std::bad_alloc &) {
   }
+}
+
+// Whether the transfer of type just begun goes to the receiver, as a text
+// for the widget that asked would go to it whole.
+bool for_receiver(Atom type) {
+  const Atom selection = incoming.answer.selection;
+  return paste_receiver && type == atom_utf8 && fl_selection_requestor &&
+         (selection == atom_clipboard || selection == XA_PRIMARY) &&
+         paste_receiver->begin(fl_selection_requestor);
+}
+
+// Writes a piece into the receiver's room, less every carriage return that
+// comes just before a newline; one that ends the piece waits for the next
+// one. False when the room cannot be had.
+bool receive_piece(const char *piece, size_t n) {
+  char *room = paste_receiver->room(n + 1);
+  if (!room) return false;
+  size_t out = 0;
+  const char *at = piece, *const end = piece + n;
+  if (incoming.return_held) {
+    incoming.return_held = false;
+    if (n == 0 || piece[0] != '\n') room[out++] = '\r';
+  }
+  while (at < end) {
+    const char *found = static_cast<const char *>(memchr(at, '\r', end - at));
+    const char *stop = found ? found : end;
+    memcpy(room + out, at, stop - at);
+    out += stop - at;
+    if (!found) break;
+    if (found + 1 == end)
+      incoming.return_held = true;
+    else if (found[1] != '\n')
+      room[out++] = '\r';
+    at = found + 1;
+  }
+  paste_receiver->arrived(out);
+  return true;
 }
 
 // An answer to the toolkit's request: held back when it starts an incremental transfer.
@@ -309,6 +360,9 @@ int on_selection_notify(XSelectionEvent &answer) {
   incoming.answer = answer;
   incoming.type = None;
   incoming.text.clear();
+  incoming.to_receiver = false;
+  incoming.bytes = 0;
+  incoming.return_held = false;
   reserve_announced(announced);
   // Deleting the INCR property asks the owner for the first piece.
   XDeleteProperty(fl_display, answer.requestor, answer.property);
@@ -355,21 +409,33 @@ int on_incoming_piece(const XPropertyEvent &event) {
   }
   if (items == 0) {
     if (data) XFree(data);
+    if (incoming.to_receiver && incoming.return_held && !receive_piece("", 0)) {
+      incoming_fail(PASTE_NO_MEMORY);
+      return 1;
+    }
     incoming_deliver();
     return 1;
   }
-  if (incoming.type == None) incoming.type = type;
+  if (incoming.type == None) {
+    incoming.type = type;
+    incoming.to_receiver = for_receiver(type);
+  }
   bool stored = true;
-  try {
-    incoming.text.append(reinterpret_cast<const char *>(data), items);
-  } catch (const std::bad_alloc &) {
-    stored = false;
+  if (incoming.to_receiver) {
+    stored = receive_piece(reinterpret_cast<const char *>(data), items);
+  } else {
+    try {
+      incoming.text.append(reinterpret_cast<const char *>(data), items);
+    } catch (const std::bad_alloc &) {
+      stored = false;
+    }
   }
   XFree(data);
   if (!stored) {
     incoming_fail(PASTE_NO_MEMORY);
     return 1;
   }
+  incoming.bytes += static_cast<long>(items);
   Fl::remove_timeout(incoming_stall_cb);
   Fl::add_timeout(PASTE_STALL_SECONDS, incoming_stall_cb);
   return 1;
@@ -562,6 +628,11 @@ bool x_selection_owned(bool clipboard) {
 }
 
 bool x_selection_receiving() { return incoming.active; }
+
+void x_selection_receive(const PasteReceiver *receiver) {
+  if (incoming.active) incoming_forget();
+  paste_receiver = receiver;
+}
 
 void x_selection_stall_now() {
   for (Fl_Timeout_Handler stall : {incoming_stall_cb, awaited_stall_cb})

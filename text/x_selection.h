@@ -26,7 +26,10 @@
 // x_selection_install.
 #pragma once
 
+#include <stddef.h>
+
 class Fl_Text_Buffer;
+class Fl_Widget;
 
 // Seconds without a new piece after which an incoming transfer is dropped.
 constexpr int PASTE_STALL_SECONDS = 5;
@@ -41,6 +44,31 @@ enum PasteFailure {
 // Called, outside any event handling, once for each paste that did not arrive;
 // received is the number of bytes that had come in.
 typedef void (*PasteFailureReport)(PasteFailure why, long received);
+
+// A receiver of the text of an incremental paste, piece by piece as it comes,
+// so that the pieces are written where they will stay and worked on while the
+// rest arrives, instead of gathered here and handed over whole at the end.
+// Only UTF-8 text of the CLIPBOARD or the PRIMARY selection asked for by a
+// widget goes to it; carriage returns before newlines are dropped on the way,
+// as the toolkit drops them. Every call comes from the event loop's thread.
+struct PasteReceiver {
+  // A transfer for requestor begins: whether the receiver takes its pieces.
+  bool (*begin)(Fl_Widget *requestor);
+  // Room for n more bytes, right after those written so far, or null when
+  // the memory for it cannot be had (the transfer then fails as
+  // PASTE_NO_MEMORY). Valid until the next call.
+  char *(*room)(size_t n);
+  // n bytes were written at the room last given.
+  void (*arrived)(size_t n);
+  // The last piece is in: the receiver pastes what came into requestor, the
+  // widget the toolkit would now hand it to (null when that one is gone).
+  void (*end)(Fl_Widget *requestor);
+  // The transfer was given up or dropped: nothing of it is pasted.
+  void (*dropped)();
+};
+
+// Has every paste that receiver begins go to it; null gathers them all here.
+void x_selection_receive(const PasteReceiver *receiver);
 
 // Puts the handling in place, on the toolkit's display (opened here when it is
 // not yet). Call once, before the event loop; later calls only change report.
