@@ -6,6 +6,7 @@
 #include "app/document.h"
 #include "app/edit_commands.h"
 #include "app/editor_window.h"
+#include "app/paste_arrival.h"
 #include "bench/support.h"
 #include "text/x_selection.h"
 
@@ -64,6 +65,7 @@ void serve_once() {
   if (server_pid) return;
   editor_setup();
   x_selection_install(paste_failed);
+  paste_arrival_install();
   path = bench_file("c", PASTE_BYTES);
   const char *argv[] = {"xclip", "-quiet", "-selection", "clipboard", "-i", path.c_str(), nullptr};
   server_pid = spawn(argv, nullptr);
