@@ -285,7 +285,11 @@ TEST_F(EditorTest, ShiftMovesAreTheToolkitsWithTheirCopyChecked) {
         EXPECT_EQ(after[1].selected, after[0].selected);
         EXPECT_EQ(after[1].primary, after[0].primary);
         EXPECT_TRUE(after[1].selected.selected);
-        EXPECT_EQ(editor->bound_key_function(key, FL_SHIFT | FL_CTRL), Fl_Text_Editor::kf_c_s_move);
+        // Ctrl+End's own are the toolkit's with the count of lines kept (LongLines.*).
+        if (key != FL_End) {
+          EXPECT_EQ(editor->bound_key_function(key, FL_SHIFT | FL_CTRL),
+                    Fl_Text_Editor::kf_c_s_move);
+        }
       }
 }
 

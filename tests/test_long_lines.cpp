@@ -31,6 +31,10 @@
 #include <string>
 #include <vector>
 
+// The toolkit's copy of the PRIMARY selection ([0]) and the CLIPBOARD ([1]).
+extern char *fl_selection_buffer[2];
+extern int fl_selection_length[2];
+
 namespace {
 
 // The start of the character at or after at in textbuf. The random steps act
@@ -388,6 +392,7 @@ TEST_F(LongLines, CtrlEndEndsAsTheToolkitsOwn) {
         if (c.select) textbuf->select(c.from / 2, c.from);
         show_at(e, c.from);
         settle();
+        Fl::copy("offered before", 14, 0);
         Fl::e_keysym = FL_End;
         Fl::e_state = state;
         if (view == ours)
@@ -397,7 +402,8 @@ TEST_F(LongLines, CtrlEndEndsAsTheToolkitsOwn) {
         else
           Fl_Text_Editor::kf_ctrl_move(FL_End, e);
         settle();
-        left[view == toolkit] = layout(e);
+        left[view == toolkit] =
+            layout(e) + " offered " + std::string(fl_selection_buffer[0], fl_selection_length[0]);
         drawn[view == toolkit] = pixels(view);
       }
       EXPECT_EQ(left[0], left[1]);
