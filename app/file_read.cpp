@@ -138,6 +138,38 @@ long long take_read_ahead(Fl_Text_Buffer *buffer, const char *path, int pos) {
   return ahead.size;
 }
 
+// What a look at a file's bytes finds as they come in, piece after piece,
+// each while it is in the cache: their line breaks, and whether a byte leads
+// over one, a byte close before the end of a piece looked at again with the
+// bytes after it.
+struct PieceScan {
+  LineScan found;
+  char last[5]; // the last bytes looked at
+  int kept = 0;
+
+  // Takes what was found in bytes[-before, 0) before, the last of them at hand.
+  void resume(LineScan before_found, const char *bytes, long long before) {
+    found = before_found;
+    kept = static_cast<int>(std::min<long long>(before, sizeof last));
+    memcpy(last, bytes - kept, kept);
+  }
+
+  void add(const char *bytes, int n) {
+    found.breaks += count_line_breaks(bytes, n);
+    // The kept bytes, then the first of these.
+    char window[2 * sizeof last];
+    const int first = std::min<int>(n, sizeof last);
+    memcpy(window, last, kept);
+    memcpy(window + kept, bytes, first);
+    found.leads = found.leads || bytes_lead_over_line_break(window, kept + first) ||
+                  bytes_lead_over_line_break(bytes, n);
+    // The last bytes of all looked at: of these, or of the window when these are few.
+    const int keep = std::min<int>(kept + n, sizeof last);
+    memcpy(last, n >= keep ? bytes + n - keep : window + kept + n - keep, keep);
+    kept = keep;
+  }
+};
+
 // Reads fd to its end into buffer from pos on, straight into its room, one
 // insertion per piece. The first bytes go into the tail_size bytes of room
 // past the text's end at tail, when there is such room (a file read into an
@@ -146,7 +178,7 @@ long long take_read_ahead(Fl_Text_Buffer *buffer, const char *path, int pos) {
 // stopped, with *inserted the bytes inserted. The text never grows past
 // text_size_limit, nor its room past what an int holds.
 const char *insert_pieces(Fl_Text_Buffer *buffer, int fd, int pos, char *tail, long long tail_size,
-                          long long already, long long *inserted) {
+                          long long already, long long *inserted, PieceScan *scan) {
   *inserted = 0;
   while (*inserted < already) {
     const int got = static_cast<int>(std::min<long long>(FILE_PIECE, already - *inserted));
@@ -162,6 +194,7 @@ const char *insert_pieces(Fl_Text_Buffer *buffer, int fd, int pos, char *tail, l
       if (got < 0) return strerror(errno);
       if (got == 0) return nullptr;
       if (memchr(tail + *inserted, '\0', got)) return NUL_REASON;
+      scan->add(tail + *inserted, static_cast<int>(got));
       buffer_append_from_tail(buffer, static_cast<int>(got));
       pos += got;
       *inserted += got;
@@ -176,6 +209,7 @@ const char *insert_pieces(Fl_Text_Buffer *buffer, int fd, int pos, char *tail, l
     if (got == 0) return nullptr;
     if (memchr(more, '\0', got)) return NUL_REASON;
     if (buffer->length() + got > text_size_limit()) return too_large_reason();
+    scan->add(more, static_cast<int>(got));
     more[got] = '\0';
     buffer->insert(pos, more);
     pos += got;
@@ -199,6 +233,7 @@ const char *insert_pieces(Fl_Text_Buffer *buffer, int fd, int pos, char *tail, l
     if (memchr(room.bytes, '\0', got)) return NUL_REASON;
     // A file that grows while it is read must still fit the buffer.
     if (buffer->length() + got > text_size_limit()) return too_large_reason();
+    scan->add(room.bytes, static_cast<int>(got));
     buffer_insert_from_gap(buffer, static_cast<int>(got));
     pos += got;
     *inserted += got;
@@ -235,12 +270,16 @@ const char *file_read(Fl_Text_Buffer *buffer, const char *path, int pos, bool re
     return reason;
   }
   long long inserted = 0;
-  reason = insert_pieces(buffer, fd, pos, tail, already > 0 ? already : size, already, &inserted);
+  PieceScan scan;
+  if (already > 0)
+    scan.resume({static_cast<int>(ahead.breaks), ahead.leads}, tail + already, already);
+  reason =
+      insert_pieces(buffer, fd, pos, tail, already > 0 ? already : size, already, &inserted, &scan);
   close(fd);
   if (reason == NUL_REASON && inserted > 0) buffer->remove(pos, pos + static_cast<int>(inserted));
-  // The text is the file the threads read: what they found in it is known.
-  if (!reason && already > 0 && buffer->length() == already)
-    line_scan_known(buffer, 0, buffer->length(), {static_cast<int>(ahead.breaks), ahead.leads});
+  // The text is the file: what the look at its pieces found in it is known.
+  if (!reason && pos == 0 && buffer->length() == inserted)
+    line_scan_known(buffer, 0, buffer->length(), scan.found);
   return reason;
 }
 

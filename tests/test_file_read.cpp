@@ -213,19 +213,25 @@ TEST_F(OddBytesLoad, AFileReadAheadComesInAsAnyOther) {
   }
 }
 
-// The threads that read a file ahead count its lines and look for bytes that
-// lead over a line break as the bytes come, a step at a time, each thread its
-// part: what they find is what a look at the whole file finds, with such a
-// byte close before the end of a step or of a part, or none at all.
-TEST_F(OddBytesLoad, WhatTheReadAheadFindsIsWhatTheBytesHold) {
+// A file's lines are counted, and its bytes looked at for one that leads
+// over a line break, as its bytes come in: a step at a time by the threads
+// that read it ahead, each thread its part, and a piece at a time by the read
+// itself, which takes up from them for what came since. What they find is
+// what a look at the whole file finds, with such a byte close before the end
+// of a step, a part, a piece or the bytes read ahead, or none at all.
+TEST_F(OddBytesLoad, WhatTheReadFindsAsItGoesIsWhatTheBytesHold) {
   std::string plain;
   while (plain.size() < 12 * FILE_PIECE)
     plain += "char *s = \"caf\xc3\xa9\"; /* \xe2\x82\xac */\n";
   const int parts = worker_threads(MAPPING_THREADS_MOST);
-  std::vector<long long> ends = {1 << 18}; // a step of a thread
+  std::vector<long long> ends = {FILE_PIECE, 1 << 18}; // a piece, a step of a thread
   for (int i = 1; i < parts; i++)
     ends.push_back(static_cast<long long>(plain.size()) * i / parts);
-  std::vector<std::string> files = {plain};
+  struct Case {
+    std::string bytes, appended; // appended once the read ahead began
+    bool leads;
+  };
+  std::vector<Case> cases = {{plain, "", false}, {plain, "int more;\n", false}};
   for (long long end : ends)
     for (int before : {1, 5}) {
       // A six-byte lead, its line break past the end of the step or part.
@@ -233,21 +239,32 @@ TEST_F(OddBytesLoad, WhatTheReadAheadFindsIsWhatTheBytesHold) {
       bytes.replace(end - before, 6,
                     "\xfc"
                     "abcd\n");
-      files.push_back(bytes);
+      cases.push_back({bytes, "", true});
     }
-  for (const std::string &bytes : files) {
-    const std::string path = write_temp_file("scanned.c", bytes);
-    Fl_Text_Buffer buffer;
-    file_read_ahead(&buffer, path.c_str());
-    ASSERT_EQ(file_read(&buffer, path.c_str(), 0, true), nullptr);
-    const LineScan *scan = line_scan_of(&buffer, 0, buffer.length());
-    ASSERT_NE(scan, nullptr) << "the read ahead was taken";
-    const int n = static_cast<int>(bytes.size());
-    EXPECT_EQ(scan->breaks, count_line_breaks(bytes.data(), n));
-    EXPECT_EQ(scan->leads, bytes_lead_over_line_break(bytes.data(), n));
-    EXPECT_EQ(scan->leads, &bytes != &files[0]) << "only the files with such a byte";
-    line_scan_forget();
-  }
+  cases.push_back({plain + "\xfc"
+                           "ab",
+                   "cd\n", true}); // across the end of the read ahead
+  for (const Case &c : cases)
+    for (bool ahead : {true, false}) {
+      const std::string path = write_temp_file("scanned.c", c.bytes);
+      Fl_Text_Buffer buffer;
+      const long long taken = file_read_ahead_taken;
+      if (ahead) file_read_ahead(&buffer, path.c_str());
+      FILE *f = fopen(path.c_str(), "a");
+      fputs(c.appended.c_str(), f);
+      fclose(f);
+      ASSERT_EQ(file_read(&buffer, path.c_str(), 0, true), nullptr);
+      EXPECT_EQ(file_read_ahead_taken - taken, ahead ? static_cast<long long>(c.bytes.size()) : 0);
+      const std::string bytes = c.bytes + c.appended;
+      ASSERT_EQ(buffer.length(), static_cast<int>(bytes.size()));
+      const LineScan *scan = line_scan_of(&buffer, 0, buffer.length());
+      ASSERT_NE(scan, nullptr);
+      const int n = static_cast<int>(bytes.size());
+      EXPECT_EQ(scan->breaks, count_line_breaks(bytes.data(), n));
+      EXPECT_EQ(scan->leads, bytes_lead_over_line_break(bytes.data(), n));
+      EXPECT_EQ(scan->leads, c.leads);
+      line_scan_forget();
+    }
 }
 
 } // namespace
