@@ -56,7 +56,8 @@ DEBIAN_PACKAGES=(
   'vim                  bench'      # peers of the end-to-end benchmarks: vim (also vim -es beside sed),
   'geany                bench'      # geany and mousepad, run as black boxes
   'mousepad             bench'
-  'binutils-source      bench'      # real C the benchmarks run on: binutils' sources, as a tarball
+  'binutils-source      bench'      # real C the benchmarks run on: binutils' sources, as a tarball,
+  'linux-source         bench'      # and Linux's
 )
 
 # Prints the packages that the named jobs need, "run" always among them.

@@ -537,9 +537,10 @@ static const char *const subject_names[SUBJECTS] = {"ced", "widget", "vim", "gea
 
 /* The kinds of C every figure that depends on the content runs on, each in
  * files named after it (make_inputs.cpp): generated C indented by tabs and by
- * spaces, the system's headers, the C of binutils, comment-heavy C. The GTK
+ * spaces, the system's headers, the C of binutils and of Linux's drivers,
+ * comment-heavy C. The GTK
  * peers, slow on big files, run on the first kind only. */
-static const char *const kinds[] = {"tabs", "spaces", "headers", "binutils", "comments"};
+static const char *const kinds[] = {"tabs", "spaces", "headers", "binutils", "linux", "comments"};
 enum { KINDS = sizeof kinds / sizeof kinds[0] };
 
 /* The kinds of long lines typed into, of 5 MiB and of 10 MiB: code, a line

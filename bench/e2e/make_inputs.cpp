@@ -5,10 +5,10 @@
 // number of occurrences of the replaced word. The figures that depend on the
 // content run on every kind of C, each in files named after it: generated C
 // indented by tabs ("tabs", from bench/support, the same bytes everywhere) and
-// by spaces, the system's headers and the C of binutils (real code,
-// concatenated to size; binutils' from the tarball binutils-source installs,
-// left out when it is missing), and comment-heavy C; long lines of code, of a
-// line comment and of a block comment.
+// by spaces, the system's headers, the C of binutils and of Linux's drivers
+// (real code, concatenated to size, from the tarballs binutils-source and
+// linux-source install, each left out when it is missing), and comment-heavy
+// C; long lines of code, of a line comment and of a block comment.
 #include "bench/support.h"
 
 #include <algorithm>
@@ -250,6 +250,24 @@ std::string binutils_c(size_t bytes) {
   return fit_to_size(std::move(out), bytes);
 }
 
+// The C sources of Linux's drivers, from the tarball of linux-source, in the
+// tarball's order, to exactly bytes bytes: code dense in short names, hex
+// numbers and register tables. Empty when the tarball is missing.
+std::string linux_c(size_t bytes) {
+  std::string sources;
+  if (FILE *pipe = popen("tar -xJOf \"$(ls /usr/src/linux-source-*.tar.xz 2>/dev/null | "
+                         "head -1)\" --wildcards '*/drivers/*.c' 2>/dev/null",
+                         "r")) {
+    char piece[1 << 16];
+    size_t got;
+    while (sources.size() < bytes + MEGABYTE && (got = fread(piece, 1, sizeof piece, pipe)) > 0)
+      sources.append(piece, got);
+    pclose(pipe);
+  }
+  if (sources.size() < bytes + 4096 || sources.find('\0') != std::string::npos) return "";
+  return fit_to_size(as_utf8(std::move(sources)), bytes);
+}
+
 // One line of bytes bytes (its newline included) of a kind: "code", a line
 // comment ("slash") or a block comment ("block"), made of generated code.
 std::string long_line(const std::string &kind, size_t bytes) {
@@ -329,6 +347,7 @@ int main(int argc, char **argv) {
       {"spaces", fit_to_size(indented_by_spaces(tabs), s.big)},
       {"headers", system_headers(s.big)},
       {"binutils", binutils_c(s.big)},
+      {"linux", linux_c(s.big)},
       {"comments", fit_to_size(comment_heavy(tabs.substr(0, s.big * 2 / 3)), s.big)},
   };
   for (const auto &kind : kinds) {

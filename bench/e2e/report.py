@@ -103,7 +103,7 @@ NAMES = {"vim": "vim", "geany": "geany", "mousepad": "mousepad", "sed": "sed",
 # The kinds of content a figure runs on (bench/e2e/e2e.c), in the order of
 # the table by kind.
 KINDS = [("tabs", "generated, tabs"), ("spaces", "generated, spaces"),
-         ("headers", "system headers"), ("binutils", "binutils' C"),
+         ("headers", "system headers"), ("binutils", "binutils' C"), ("linux", "Linux's C"),
          ("comments", "comment-heavy")]
 LINE_KINDS = [("code-5mib", "code, 5 MiB"), ("slash-5mib", "// comment, 5 MiB"),
               ("block-5mib", "/* comment */, 5 MiB"), ("code-10mib", "code, 10 MiB"),
