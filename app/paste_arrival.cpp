@@ -12,6 +12,9 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 #include <limits.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <malloc.h>
 #include <stdlib.h>
 #include <string.h>
@@ -29,6 +32,7 @@ constexpr size_t FIRST_ROOM = 32 << 20; // room for the paste taken at its first
 constexpr size_t SPARE = 1 << 20;       // room the text keeps past the paste once it is in
 constexpr size_t MAP_STEP = 1 << 20;    // bytes it maps between two looks at the pieces
 constexpr int PARSE_STEP = 1 << 20;     // bytes it parses between two looks
+constexpr int WORK_NICENESS = 19;       // its niceness while the pieces come
 
 // The paste arriving. The blocks hold the text's storage to be and the
 // letters' storage to be: the paste at [pos, pos + size), and, in the text
@@ -117,6 +121,9 @@ void last_half() {
 }
 
 void work() {
+  // The pieces wait for the event loop's thread and for the owner: the
+  // thread takes what they leave of the cores, not their share.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), WORK_NICENESS);
   for (;;) {
     size_t have;
     {
@@ -133,6 +140,9 @@ void work() {
     }
     work_step(have);
   }
+  // Once every piece is in, its half is as urgent as the other (where the
+  // system lets a thread be made less nice again).
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 0);
   last_half();
 }
 
