@@ -312,6 +312,7 @@ void parse_pending_to(int to) {
   }
   if (pending_from < length) return;
   pending = false;
+  before_view_draw = nullptr;
   Fl::remove_timeout(pending_cb);
   Fl::remove_idle(pending_idle_cb);
   Fl::remove_check(pending_check_cb);
@@ -358,7 +359,10 @@ void pending_idle_cb(void *) {
 }
 
 // Before every drawing: what each view shows, and the lines after its
-// cursor, which its next layout may bring into view, are parsed.
+// cursor, which its next layout may bring into view, are parsed. Called once
+// the events of a turn of the event loop are handled, and again as a view
+// begins to draw: a view may draw within that turn (a scroll far ahead, to
+// the text's end, shows what was not parsed a moment before).
 void pending_check_cb(void *) {
   if (!pending) return;
   int shown = 0;
@@ -391,6 +395,7 @@ int defer_parse() {
   skips = 0;
   Fl::add_timeout(0, pending_cb);
   Fl::add_check(pending_check_cb);
+  before_view_draw = [] { pending_check_cb(nullptr); };
   return first;
 }
 
@@ -477,6 +482,7 @@ std::string style_letters(int start, int end) {
 
 void style_init(Fl_Text_Buffer *text) {
   pending = false;
+  before_view_draw = nullptr;
   Fl::remove_timeout(pending_cb);
   Fl::remove_idle(pending_idle_cb);
   Fl::remove_check(pending_check_cb);

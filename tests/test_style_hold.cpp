@@ -367,6 +367,26 @@ TEST_F(LargeOpen, TheRestIsParsedInSlicesAndAKeyWaitsForNone) {
   expect_fresh("once the rest is parsed");
 }
 
+// A view that jumps far ahead of the parse within one turn of the event loop
+// (Ctrl+End at the first picture) draws what it shows with its letters.
+TEST_F(LargeOpen, AJumpToTheEndIsDrawnWithItsLetters) {
+  load_file(path.c_str(), -1);
+  view->show();
+  Fl::check();
+  Fl_Text_Editor *editor = view->text_editor;
+  Fl::e_keysym = FL_End;
+  Fl::e_state = FL_CTRL;
+  editor->bound_key_function(FL_End, FL_CTRL)(FL_End, editor);
+  drawn_pixels(view, 0, 0, 1, 1); // drawn at once, as within the key's turn
+  const std::string whole = fresh_parse(text);
+  const int from = line_start_at(textbuf, std::max(0, view_editor_last_shown(editor) - 3000));
+  ASSERT_GT(from, static_cast<int>(text.size() / 2));
+  std::string drawn; // the letters as they are, unparsed ones as NUL
+  for (int pos = from; pos < stylebuf->length(); pos++)
+    drawn += stylebuf->byte_at(pos);
+  EXPECT_TRUE(drawn == whole.substr(from)) << "the end was drawn with letters not parsed";
+}
+
 } // namespace
 
 namespace {

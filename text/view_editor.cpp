@@ -61,6 +61,7 @@ void ViewEditor::resize(int x, int y, int w, int h) {
 
 bool (*paste_check)(const char *text, int length);
 void (*paste_no_memory)();
+void (*before_view_draw)();
 SelectionRemoval (*selection_removal)(int bytes);
 bool (*primary_check)(int bytes);
 
@@ -134,6 +135,7 @@ int ViewEditor::handle(int event) {
 }
 
 void ViewEditor::draw() {
+  if (before_view_draw) before_view_draw();
   const bool copy = long_draw_begin(this);
   Fl_Text_Editor::draw();
   if (copy) long_draw_end(this);

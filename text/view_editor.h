@@ -34,6 +34,10 @@ void views_changed(Fl_Text_Buffer *buffer, int pos, int inserted, int deleted, i
 // paste, the hook having told the user why. Null lets every paste in.
 extern bool (*paste_check)(const char *text, int length);
 
+// Called before a view's editor draws anything: for what must be ready before
+// it shows (the letters of what is about to be drawn). Null does nothing.
+extern void (*before_view_draw)();
+
 // Told when the memory for a paste that was let in ran out before it went in:
 // the hook tells the user, and nothing is pasted.
 extern void (*paste_no_memory)();
