@@ -5,6 +5,7 @@
 #include "app/editor_window.h"
 #include "app/lines.h"
 #include "app/memory_check.h"
+#include "app/paste_arrival.h"
 #include "app/search.h"
 #include "app/undo.h"
 #include "text/buffer_access.h"
@@ -213,6 +214,7 @@ int paste_key(int, Fl_Text_Editor *editor) {
   // only when it comes, so that a paste that fails or is refused leaves it.
   // A paste from an empty clipboard stays the toolkit's.
   if (!x_selection_owned(true)) return Fl_Text_Editor::kf_paste(0, editor);
+  paste_arrival_asked();
   Fl::paste(*editor, 1);
   editor->show_insert_position();
   x_selection_paste_asked(true);

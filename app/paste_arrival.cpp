@@ -407,16 +407,20 @@ const PasteReceiver receiver = {begin, room, arrived, end, dropped};
 
 } // namespace
 
-void paste_arrival_install() {
+void paste_arrival_install() { x_selection_receive(&receiver); }
+
+void paste_arrival_asked() {
   // The pieces come through the X library, which takes a fresh block of a
-  // megabyte or so for each: the allocator's own thresholds, moving with what
-  // was freed last, would give it back to the system after each piece and
-  // map a fresh one for the next, a fault per page. Fixed where they settle
-  // in a program that handles blocks of that size, each piece reuses the
-  // memory of the one before.
+  // megabyte or so for each: the allocator's own thresholds, moving with
+  // what was freed last, would give it back to the system after each piece
+  // and map a fresh one for the next, a fault per page. From the first paste
+  // on they are fixed where they settle in a program that handles blocks of
+  // that size, so that each piece reuses the memory of the one before.
+  static bool fixed = false;
+  if (fixed) return;
+  fixed = true;
   mallopt(M_MMAP_THRESHOLD, 4 << 20);
   mallopt(M_TRIM_THRESHOLD, 16 << 20);
-  x_selection_receive(&receiver);
 }
 
 bool paste_arriving() { return a.active; }

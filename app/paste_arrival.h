@@ -22,5 +22,9 @@
 // through here. Call once, after x_selection_install.
 void paste_arrival_install();
 
+// A paste of the clipboard is asked for (Paste, Ctrl+V): readies the memory
+// its pieces will come through.
+void paste_arrival_asked();
+
 // For tests: whether a paste is arriving here now.
 bool paste_arriving();

@@ -85,7 +85,7 @@ void BM_Paste(benchmark::State &state) {
   for (auto _ : state) {
     set_document("");
     auto begin = std::chrono::steady_clock::now();
-    Fl_Text_Editor::kf_paste(0, view->text_editor);
+    paste_key(0, view->text_editor);
     while (static_cast<size_t>(textbuf->length()) < PASTE_BYTES &&
            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() <
                PASTE_LIMIT_SECONDS)

@@ -13,6 +13,7 @@
 #include "app/paste_arrival.h"
 #include "app/undo.h"
 #include "styling/style_buffer.h"
+#include "text/line_search.h"
 #include "text/toolkit_members.h"
 #include "text/x_selection.h"
 
@@ -464,6 +465,7 @@ const InPlace in_place[] = {
     {"OverASelection", "int a;\n", "/* gone */ int b;\n", 10, "", "", 65536},
     {"OverASelectionInAComment", "/* a ", "xx */ int b;\n", 2, "", "", 65536},
     {"ReturnsAcrossPieces", "", "", 0, "", "\r", 4096},
+    {"StrayByteBeforeANewline", "", "", 0, "", "\xc3\nint z;\n", 65536},
 };
 
 // Lines of C of every kind, no two alike, about bytes long.
@@ -497,14 +499,24 @@ std::string without_returns_before_newlines(const std::string &text) {
   return out;
 }
 
-// Whether view's display numbers its top line as the text's newlines say.
+// Whether view's display numbers its top line as the text's newlines say,
+// and starts each row it shows just past the newline that ends the one before.
 ::testing::AssertionResult lines_agree(EditorWindow *view) {
   Fl_Text_Editor *editor = view->text_editor;
   const int first = editor->*DisplayMembers::first_char;
   const int top = editor->*DisplayMembers::top_line;
-  const int counted = 1 + textbuf->count_lines(0, first);
-  if (top == counted) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "top line " << top << ", counted " << counted;
+  const int counted = 1 + count_line_breaks(textbuf, 0, first);
+  if (top != counted)
+    return ::testing::AssertionFailure() << "top line " << top << ", counted " << counted;
+  const int *starts = editor->*DisplayMembers::line_starts;
+  for (int row = 0; row + 1 < editor->*DisplayMembers::visible_rows && starts[row + 1] != -1;
+       row++) {
+    const int next = line_end_at(textbuf, starts[row]) + 1;
+    if (starts[row + 1] != next)
+      return ::testing::AssertionFailure()
+             << "row " << row + 1 << " starts at " << starts[row + 1] << ", its line at " << next;
+  }
+  return ::testing::AssertionSuccess();
 }
 
 void PrintTo(const InPlace &c, std::ostream *out) { *out << c.name; }
@@ -564,6 +576,12 @@ TEST_P(ClipboardPasteInPlace, GoesInAsTheToolkitsPasteWithTheLettersOfAFreshPars
   EXPECT_EQ(script.alerts, std::vector<std::string>{});
   // One step: the selection it replaced comes back with the undo.
   EXPECT_EQ(undo_steps(), steps + 1);
+  // A change at its end, which the toolkit may lay out, finds the rows there
+  // as the bytes say.
+  textbuf->insert(textbuf->length(), "x");
+  Fl::check();
+  EXPECT_TRUE(lines_agree(view));
+  undo(view->text_editor);
   undo(view->text_editor);
   EXPECT_TRUE(document_text() == original);
   style_finish();
