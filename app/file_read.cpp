@@ -110,7 +110,7 @@ void read_part(int fd, char *room, long long from, long long to) {
     breaks += count_line_breaks(room + step, static_cast<int>(end - step));
     // The last bytes of the step before are looked at again with those after them.
     const long long look = std::max(from, step - 5);
-    leads = leads || bytes_lead_over_line_break(room + look, static_cast<int>(end - look));
+    leads = leads || bytes_mislead_toolkit(room + look, static_cast<int>(end - look));
   }
   ahead.breaks += breaks;
   if (leads) ahead.leads = true;
@@ -131,7 +131,7 @@ long long take_read_ahead(Fl_Text_Buffer *buffer, const char *path, int pos) {
   for (int i = 1; i < ahead.parts && !ahead.leads; i++) {
     const long long end = ahead.size * i / ahead.parts;
     const long long look = std::max(0LL, end - 5), look_end = std::min(ahead.size, end + 5);
-    if (bytes_lead_over_line_break(ahead.room + look, static_cast<int>(look_end - look)))
+    if (bytes_mislead_toolkit(ahead.room + look, static_cast<int>(look_end - look)))
       ahead.leads = true;
   }
   file_read_ahead_taken += ahead.size;
@@ -140,8 +140,8 @@ long long take_read_ahead(Fl_Text_Buffer *buffer, const char *path, int pos) {
 
 // What a look at a file's bytes finds as they come in, piece after piece,
 // each while it is in the cache: their line breaks, and whether a byte leads
-// over one, a byte close before the end of a piece looked at again with the
-// bytes after it.
+// the toolkit over one or over a tab, a byte close before the end of a piece
+// looked at again with the bytes after it.
 struct PieceScan {
   LineScan found;
   char last[5]; // the last bytes looked at
@@ -161,8 +161,8 @@ struct PieceScan {
     const int first = std::min<int>(n, sizeof last);
     memcpy(window, last, kept);
     memcpy(window + kept, bytes, first);
-    found.leads = found.leads || bytes_lead_over_line_break(window, kept + first) ||
-                  bytes_lead_over_line_break(bytes, n);
+    found.misleads = found.misleads || bytes_mislead_toolkit(window, kept + first) ||
+                     bytes_mislead_toolkit(bytes, n);
     // The last bytes of all looked at: of these, or of the window when these are few.
     const int keep = std::min<int>(kept + n, sizeof last);
     memcpy(last, n >= keep ? bytes + n - keep : window + kept + n - keep, keep);

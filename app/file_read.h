@@ -23,7 +23,7 @@ class Fl_Text_Buffer;
 // again), or a read failed or it grew past that limit while it was read (the
 // pieces read before stay). When the whole text is then a file read ahead,
 // what the threads found in its bytes as they came (its line breaks, whether
-// a byte leads over one) is made known for it (line_scan_known,
+// a byte leads the toolkit over one or a tab) is made known for it (line_scan_known,
 // text/line_search), so that the views' first counts need not pass over it
 // again; the caller forgets it (line_scan_forget) before the text next changes.
 const char *file_read(Fl_Text_Buffer *buffer, const char *path, int pos, bool replace);

@@ -261,8 +261,8 @@ TEST_F(OddBytesLoad, WhatTheReadFindsAsItGoesIsWhatTheBytesHold) {
       ASSERT_NE(scan, nullptr);
       const int n = static_cast<int>(bytes.size());
       EXPECT_EQ(scan->breaks, count_line_breaks(bytes.data(), n));
-      EXPECT_EQ(scan->leads, bytes_lead_over_line_break(bytes.data(), n));
-      EXPECT_EQ(scan->leads, c.leads);
+      EXPECT_EQ(scan->misleads, bytes_mislead_toolkit(bytes.data(), n));
+      EXPECT_EQ(scan->misleads, c.leads);
       line_scan_forget();
     }
 }

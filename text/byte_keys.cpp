@@ -2,6 +2,7 @@
 
 #include "text/buffer_access.h"
 #include "text/line_search.h"
+#include "text/long_lines.h"
 #include "text/toolkit_members.h"
 #include "text/view_editor.h"
 #include "text/x_selection.h"
@@ -175,6 +176,14 @@ bool line_misread(const Fl_Text_Buffer *buffer, int start) {
   return end < buffer->length() && leads_over_line_break(buffer, std::max(start, end - 5), end);
 }
 
+// Whether the line that starts at start, in view (null: not a view), holds a
+// byte that leads the toolkit over a tab, and the view knows its columns:
+// then the place on it of an x is found by those.
+bool by_columns(ViewEditor *view, const Fl_Text_Buffer *buffer, int start) {
+  return view && long_place_at(view, 0, 0) >= 0 &&
+         leads_over_tab(buffer, start, line_end_at(buffer, start));
+}
+
 // The start of the line the insert position is on, as the toolkit takes it:
 // from the row shown, or else from the bytes.
 int cursor_line_start(Fl_Text_Editor *editor) {
@@ -201,13 +210,17 @@ bool move_line(Fl_Text_Editor *editor, bool down) {
   const int start = cursor_line_start(editor);
   const int to = line_moved_to(buffer, start, down);
   if (to < 0) return false;
-  if (!line_misread(buffer, to)) return down ? editor->move_down() : editor->move_up();
+  ViewEditor *view = dynamic_cast<ViewEditor *>(editor);
+  if (!line_misread(buffer, to) && !by_columns(view, buffer, to))
+    return down ? editor->move_down() : editor->move_up();
   int x = editor->*D::preferred_x;
   if (x < 0) x = (editor->*D::handle_row)(D::ROW_WIDTH, start, pos - start, 0, 0, 0, 0, 0, INT_MAX);
   const int end = line_end_at(buffer, to);
   // The toolkit places an x on the right half of a stray byte after it, by the
-  // length the byte announces: within the line, that is the line's end.
-  int at = (editor->*D::handle_row)(D::ROW_INDEX, to, end - to, 0, 0, 0, 0, 0, x);
+  // length the byte announces: within the line, that is the line's end. Its
+  // columns, where they are known, place it right.
+  int at = view ? long_place_at(view, to, x) : -1;
+  if (at < 0) at = (editor->*D::handle_row)(D::ROW_INDEX, to, end - to, 0, 0, 0, 0, 0, x);
   editor->insert_position(std::min(at, end));
   editor->*D::preferred_x = x;
   return true;
@@ -219,10 +232,11 @@ int move_lines(int key, Fl_Text_Editor *editor, int state) {
   const bool down = key == FL_Down || key == FL_Page_Down;
   const int lines = key == FL_Up || key == FL_Down ? 1 : editor->*D::visible_rows - 1;
   Fl_Text_Buffer *buffer = editor->buffer();
+  ViewEditor *view = dynamic_cast<ViewEditor *>(editor);
   bool misread = false;
   for (int i = 0, start = cursor_line_start(editor); i < lines && !misread && start >= 0; i++) {
     start = line_moved_to(buffer, start, down);
-    misread = start >= 0 && line_misread(buffer, start);
+    misread = start >= 0 && (line_misread(buffer, start) || by_columns(view, buffer, start));
     if (start >= buffer->length()) break;
   }
   if (!misread) return toolkit_key(key, state, editor);
@@ -313,11 +327,22 @@ bool holds_lead_byte(const char *bytes) {
 #endif
 }
 
+// What a byte of 0xC0 or more may lead the toolkit over.
+enum Over { OVER_LINE_BREAK = 1, OVER_TAB = 2 };
+
+// Whether Over holds what c is. For both, one comparison: '\t' and '\n' are
+// neighbours.
+template <int Over> bool stepped_over(char c) {
+  static_assert('\n' == '\t' + 1, "a tab and a line break are neighbours");
+  if (Over == (OVER_LINE_BREAK | OVER_TAB)) return static_cast<unsigned char>(c - '\t') <= 1;
+  return c == (Over == OVER_TAB ? '\t' : '\n');
+}
+
 // Whether a byte of bytes[0, n), which stand at at in a text of length bytes,
-// leads over a line break; byte_after gives a byte of the text past them.
-template <typename ByteAfter>
-bool run_leads_over_line_break(const char *bytes, int n, long long at, long long length,
-                               ByteAfter byte_after) {
+// leads over what over names; byte_after gives a byte of the text past them.
+template <int Over, typename ByteAfter>
+bool run_leads_over(const char *bytes, int n, long long at, long long length,
+                    ByteAfter byte_after) {
   for (int i = 0; i < n;) {
     // Sixty-four bytes at a time, else eight, while none of them is 0xC0 or more.
     if (n - i >= 64 && !holds_lead_byte(bytes + i)) {
@@ -338,29 +363,42 @@ bool run_leads_over_line_break(const char *bytes, int n, long long at, long long
                        : byte >= 0xE0 ? 3
                                       : 2;
       for (int k = 1; k < step && at + i + k < length; k++)
-        if ((i + k < n ? bytes[i + k] : byte_after(at + i + k)) == '\n') return true;
+        if (stepped_over<Over>(i + k < n ? bytes[i + k] : byte_after(at + i + k))) return true;
     }
     i++;
   }
   return false;
 }
 
-} // namespace
-
-bool leads_over_line_break(const Fl_Text_Buffer *buffer, int from, int to) {
-  if (const LineScan *scan = line_scan_of(buffer, from, to)) return scan->leads;
+// Whether a byte of [from, to) of the text leads over what Over names.
+template <int Over> bool leads_over(const Fl_Text_Buffer *buffer, int from, int to) {
   const int length = buffer->length();
   bool leads = false;
   each_run(buffer_pieces(buffer), from, to, [&](const char *bytes, int n, int at) {
-    leads = leads || run_leads_over_line_break(bytes, n, at, length, [&](long long pos) {
+    leads = leads || run_leads_over<Over>(bytes, n, at, length, [&](long long pos) {
               return buffer->byte_at(static_cast<int>(pos));
             });
   });
   return leads;
 }
 
-bool bytes_lead_over_line_break(const char *bytes, int n) {
-  return run_leads_over_line_break(bytes, n, 0, n, [](long long) { return '\0'; });
+} // namespace
+
+bool leads_over_line_break(const Fl_Text_Buffer *buffer, int from, int to) {
+  return leads_over<OVER_LINE_BREAK>(buffer, from, to);
+}
+
+bool leads_over_tab(const Fl_Text_Buffer *buffer, int from, int to) {
+  return leads_over<OVER_TAB>(buffer, from, to);
+}
+
+bool misleads_toolkit(const Fl_Text_Buffer *buffer, int from, int to) {
+  if (const LineScan *scan = line_scan_of(buffer, from, to)) return scan->misleads;
+  return leads_over<OVER_LINE_BREAK | OVER_TAB>(buffer, from, to);
+}
+
+bool bytes_mislead_toolkit(const char *bytes, int n) {
+  return run_leads_over<OVER_LINE_BREAK | OVER_TAB>(bytes, n, 0, n, [](long long) { return '\0'; });
 }
 
 void byte_keys_install(Fl_Text_Editor *editor) {

@@ -39,10 +39,18 @@ int character_before(const Fl_Text_Buffer *buffer, int pos);
 // a pass over the bytes, checking only those of 0xC0 or more.
 bool leads_over_line_break(const Fl_Text_Buffer *buffer, int from, int to);
 
-// The same of bytes[0, n) as the end of a text: for bytes about to join one
-// (a file read in). A byte close before their end is looked at with the bytes
-// there are.
-bool bytes_lead_over_line_break(const char *bytes, int n);
+// Whether a byte of [from, to) of the text leads the toolkit over a tab the
+// same way: stepping over it as a part of that byte's character, the toolkit
+// neither spreads the tab to its tab stop nor draws it as blank, and every
+// column after it on the line shifts. Costs as the above.
+bool leads_over_tab(const Fl_Text_Buffer *buffer, int from, int to);
+
+// Whether a byte of [from, to) of the text does either: the views of such a
+// text are laid out by long_lines.h. The same of bytes[0, n) as the end of a
+// text: for bytes about to join one (a file read in); a byte close before
+// their end is looked at with the bytes there are.
+bool misleads_toolkit(const Fl_Text_Buffer *buffer, int from, int to);
+bool bytes_mislead_toolkit(const char *bytes, int n);
 
 // Deletes from start to end as the toolkit's BackSpace and Delete do: the
 // insert position goes to start, scrolled into view, and the editor is marked

@@ -24,14 +24,15 @@ int count_line_breaks(const Fl_Text_Buffer *buffer, int from, int to);
 
 // What a pass over a span of the text found before anyone asked (the threads
 // that read a file in, as its bytes came): its line breaks, and whether a byte
-// there leads the toolkit over one (leads_over_line_break, text/byte_keys).
+// there leads the toolkit over one or over a tab (misleads_toolkit,
+// text/byte_keys).
 struct LineScan {
   int breaks = 0;
-  bool leads = false;
+  bool misleads = false;
 };
 
 // Makes scan known for [from, to) of buffer's text as it is now:
-// count_line_breaks and leads_over_line_break of just that span take it,
+// count_line_breaks and misleads_toolkit of just that span take it,
 // while the text keeps its length and its gap, instead of passing over the
 // bytes again. Known until line_scan_forget, which the caller calls before the
 // text may next change.

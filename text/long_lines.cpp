@@ -53,6 +53,7 @@ struct LongView {
   int pressed_row = 0, pressed_start = 0, pressed_offset = 0;
   Fl_Text_Buffer window, window_styles;
   std::vector<int> window_starts;
+  std::vector<int> window_strays; // where the stray lead bytes spelled in the copy are in the text
   std::string text, style_text;
   // While the toolkit draws the copy: the view's own state, put back by
   // long_draw_end.
@@ -137,12 +138,13 @@ bool long_scroll(ViewEditor *editor) {
 }
 
 // Whether the text of buffer may hold a byte that leads the toolkit over a
-// line break (leads_over_line_break): its layout would then show two lines
-// on one row, so every view of such a text that can be laid out here is.
-// Set by a change that puts such a byte in, or brings one before a line break,
-// and cleared only when the text is emptied: a view laid out here where the
-// toolkit would lay it out alike is no fault. Each view hears a change; the
-// bytes around it are looked at once.
+// line break or a tab (misleads_toolkit): its layout would then show two
+// lines on one row, or the columns after such a tab shifted, so every view of
+// such a text that can be laid out here is, and drawn from a copy (see
+// long_draw_begin). Set by a change that puts such a byte in, or brings one
+// before a line break or a tab, and cleared only when the text is emptied: a
+// view laid out here where the toolkit would lay it out alike is no fault.
+// Each view hears a change; the bytes around it are looked at once.
 struct JoinedLines {
   const Fl_Text_Buffer *buffer = nullptr;
   bool may = false;
@@ -159,7 +161,49 @@ JoinedLines &joined_of(const Fl_Text_Buffer *buffer) {
   return joined_lines.back();
 }
 
-bool may_join_lines(const Fl_Text_Buffer *buffer) { return joined_of(buffer).may; }
+bool may_mislead(const Fl_Text_Buffer *buffer) { return joined_of(buffer).may; }
+
+// The position that a press xr pixels right of the start of the line that
+// starts at start lands on, each column advance pixels wide: the character
+// under it, as the toolkit places a press; the line's end past its last.
+int place_at(Fl_Text_Buffer *buffer, int start, long long xr, int advance) {
+  if (xr <= 0) return start;
+  return line_position(buffer, start, static_cast<int>(std::min<long long>(xr / advance, INT_MAX)));
+}
+
+// Rewrites the bytes of out from at on, copied from the text from from on,
+// with each stray lead byte among them (0xC0 or more, beginning no UTF-8
+// sequence) spelled as the UTF-8 of its Latin-1 letter, the letter the
+// drawing driver draws for it: the toolkit then steps over that letter alone,
+// and spreads a tab after it to its tab stop. With styles, which hold the
+// bytes' styles from the same at, the style of such a byte is doubled.
+// Notes where each such byte is in the text in strays.
+void spell_strays(Fl_Text_Buffer *buffer, std::string &out, std::string *styles, size_t at,
+                  int from, std::vector<int> &strays) {
+  auto stray = [&](size_t i) {
+    return static_cast<unsigned char>(out[i]) >= 0xC0 &&
+           utf8_length_at(buffer, from + static_cast<int>(i - at)) == 0;
+  };
+  size_t i = at;
+  while (i < out.size() && !stray(i))
+    i++;
+  if (i == out.size()) return;
+  const std::string bytes = out.substr(at), byte_styles = styles ? styles->substr(at) : "";
+  out.resize(at);
+  if (styles) styles->resize(at);
+  for (size_t k = 0; k < bytes.size(); k++) {
+    const unsigned char byte = static_cast<unsigned char>(bytes[k]);
+    if (byte >= 0xC0 && utf8_length_at(buffer, from + static_cast<int>(k)) == 0) {
+      strays.push_back(from + static_cast<int>(k));
+      out += static_cast<char>(0xC0 | byte >> 6);
+      out += static_cast<char>(0x80 | (byte & 0x3F));
+      if (styles) *styles += byte_styles[k];
+    } else {
+      out += static_cast<char>(byte);
+    }
+    if (styles) *styles += byte_styles[k];
+  }
+}
 
 // Hears a change of buffer, the change'th its column index heard: the bytes
 // before the change that the toolkit steps from into it (at most five), and
@@ -177,7 +221,7 @@ void hear_joins(const Fl_Text_Buffer *buffer, unsigned change, int pos, int inse
   if (length == 0) joined.may = false;
   if (joined.may || (inserted == 0 && deleted == 0)) return;
   const int from = std::max(0, std::min(pos, length) - 5);
-  joined.may = leads_over_line_break(buffer, from, std::min(length, pos + inserted));
+  joined.may = misleads_toolkit(buffer, from, std::min(length, pos + inserted));
 }
 
 // The toolkit's steps that walk lines, done with memchr and the column index.
@@ -454,7 +498,7 @@ void long_modified_cb(ViewEditor *editor, int pos, int inserted, int deleted, in
   // text shrank, past the text's end.
   const int at = std::min(pos, buffer->length());
   hear_joins(buffer, view.heard, pos, inserted, deleted);
-  if (!advance || !(may_join_lines(buffer) || shows_long_row(editor) || inserted >= LONG_ROW ||
+  if (!advance || !(may_mislead(buffer) || shows_long_row(editor) || inserted >= LONG_ROW ||
                     line_length(buffer, line_start_at(buffer, at)) >= LONG_ROW)) {
     D::redraw_cb(pos, inserted, deleted, restyled, deleted_text, editor);
     return;
@@ -534,7 +578,7 @@ bool long_resize(ViewEditor *editor, int x, int y, int w, int h) {
   if (advance && (line_columns_changes(editor->buffer()) != view.heard ||
                   editor->buffer()->length() != view.heard_length))
     advance = 0;
-  if (advance && !may_join_lines(editor->buffer()) && !shows_long_row(editor) &&
+  if (advance && !may_mislead(editor->buffer()) && !shows_long_row(editor) &&
       !(editor->*D::insert_hint && long_scroll(editor)))
     advance = 0;
   if (!advance) {
@@ -710,6 +754,22 @@ void long_mouse(ViewEditor *editor, int event) {
     int start = starts[row];
     int end = row + 1 < rows && starts[row + 1] != -1 ? starts[row + 1] - 1 : editor->*D::last_char;
     if (start < 0) return;
+    if (may_mislead(editor->buffer()) && leads_over_tab(editor->buffer(), start, end)) {
+      // The toolkit would find the place from the row's start, stepping over
+      // a tab: the row starts, for it, at the place under the mouse.
+      const int advance = advance_of(editor);
+      if (!advance) return;
+      hear_row_press(editor, *view, event, x, start, end, advance);
+      const int offset = editor->*D::horizontal_offset;
+      view->pressed = true;
+      view->pressed_row = row;
+      view->pressed_start = start;
+      view->pressed_offset = offset;
+      starts[row] = place_at(editor->buffer(), start,
+                             static_cast<long long>(Fl::event_x()) - area.x + offset, advance);
+      editor->*D::horizontal_offset = area.x - Fl::event_x();
+      return;
+    }
     if (end - start < LONG_ROW) {
       hear_row_press(editor, *view, event, x, start, end, 0);
       return;
@@ -752,15 +812,24 @@ void long_key(ViewEditor *editor, int key) {
   editor->*D::preferred_x = columns_to_pixels(line_column(buffer, start, cursor), advance);
 }
 
+int long_place_at(ViewEditor *editor, int line_start, int x) {
+  const LongView *view = editor->long_view.get();
+  if (!view || !view->laid_out || !editor->buffer() || !may_mislead(editor->buffer())) return -1;
+  const int advance = advance_of(editor);
+  return advance ? place_at(editor->buffer(), line_start, x, advance) : -1;
+}
+
 bool long_draw_begin(ViewEditor *editor) {
   put_back(editor);
   // The rows first: the advance, measured once per font, is not needed to
   // draw short rows (a start-up with no long line never measures it).
-  if (!shows_long_row(editor)) return false;
+  Fl_Text_Buffer *buffer = editor->buffer();
+  const bool misled =
+      buffer && may_mislead(buffer) && editor->long_view && editor->long_view->laid_out;
+  if (!misled && !shows_long_row(editor)) return false;
   int advance = advance_of(editor);
   if (!advance) return false;
   LongView &view = long_view(editor);
-  Fl_Text_Buffer *buffer = editor->buffer();
   Fl_Text_Buffer *styles = editor->*D::style_buffer;
   const int rows = editor->*D::visible_rows;
   const int *starts = editor->*D::line_starts;
@@ -784,6 +853,7 @@ bool long_draw_begin(ViewEditor *editor) {
   view.text.clear();
   view.style_text.clear();
   view.window_starts.assign(rows, -1);
+  view.window_strays.clear();
   BufferPieces text = buffer_pieces(buffer);
   BufferPieces style_text = styles ? buffer_pieces(styles) : BufferPieces{};
   auto append = [](std::string &out, const BufferPieces &from, int start, int end) {
@@ -793,11 +863,17 @@ bool long_draw_begin(ViewEditor *editor) {
   for (int row = 0; row < rows && starts[row] != -1; row++) {
     int start = starts[row];
     int end = row + 1 < rows && starts[row + 1] != -1 ? starts[row + 1] - 1 : editor->*D::last_char;
-    Slice slice{line_position(buffer, start, from_column), line_position(buffer, start, to_column),
-                end, static_cast<int>(view.text.size())};
+    // From column 0, the row's first byte: line_position passes the stray
+    // continuation bytes that begin a row, which take no column there.
+    const int from = from_column == 0 ? start : line_position(buffer, start, from_column);
+    Slice slice{from, line_position(buffer, start, to_column), end,
+                static_cast<int>(view.text.size())};
     view.window_starts[row] = slice.at;
     append(view.text, text, slice.from, slice.to);
     if (styles) append(view.style_text, style_text, slice.from, slice.to);
+    if (misled)
+      spell_strays(buffer, view.text, styles ? &view.style_text : nullptr, slice.at, slice.from,
+                   view.window_strays);
     window_last = static_cast<int>(view.text.size());
     // Each row ends with a line break, even the last line of the text: a
     // selection may reach past the text's end (the toolkit selects a last
@@ -819,7 +895,11 @@ bool long_draw_begin(ViewEditor *editor) {
     const Slice &slice = slices[row];
     if (pos > slice.end && row == static_cast<int>(slices.size()) - 1)
       return static_cast<int>(view.text.size());
-    return slice.at + std::min(std::max(pos, slice.from), slice.to) - slice.from;
+    const int at = std::min(std::max(pos, slice.from), slice.to);
+    const std::vector<int> &strays = view.window_strays;
+    const auto first = std::lower_bound(strays.begin(), strays.end(), slice.from);
+    const int spelled = static_cast<int>(std::lower_bound(first, strays.end(), at) - first);
+    return slice.at + at - slice.from + spelled;
   };
   for (char &c : view.text)
     if (c == '\0') c = ' ';

@@ -20,7 +20,14 @@
 // each row, the characters from a tab stop just left of the view to a tab
 // past its right edge, with their styles, the selection, the insert position
 // and the damaged range moved onto it. The view's own state is put back
-// before the draw returns. Other views are drawn by the toolkit as they are.
+// before the draw returns. A view of a text that may hold a byte leading the
+// toolkit over a tab (below) is drawn from such a copy too, with each stray
+// lead byte in it spelled as the UTF-8 of its Latin-1 letter, the letter the
+// toolkit draws for the byte: the toolkit then steps over that letter alone
+// and spreads the tab after it to its tab stop, as blank, where it would take
+// the tab for a part of the byte's character, draw it as a box in one cell
+// and shift every column after it. Other views are drawn by the toolkit as
+// they are.
 //
 // Ordinary text is the toolkit's alone: a view is laid out here only while a
 // row it shows holds LONG_ROW bytes or more, or the step may show one (a
@@ -28,12 +35,13 @@
 // or LONG_ROW bytes or more beyond what shows, which the toolkit would count
 // a byte at a time), and goes back to the toolkit's own steps as soon as none
 // shows; or while its text may hold a byte that leads the toolkit over a
-// line break (leads_over_line_break in byte_keys.h: a byte that begins no
-// UTF-8 sequence, close before a '\n'), from the change that puts one in
-// until the text is emptied. The toolkit finds a row's end by stepping
+// line break or a tab (misleads_toolkit in byte_keys.h: a byte that begins no
+// UTF-8 sequence, close before a '\n' or a '\t'), from the change that puts
+// one in until the text is emptied. The toolkit finds a row's end by stepping
 // through its characters, by the length each first byte announces, and from
 // such a byte steps over the line break: it would show two lines as one row.
-// Here each row ends at its line break, found by memchr. This applies only
+// Here each row ends at its line break, found by memchr, and its columns are
+// those of line_columns.h. This applies only
 // where every character the view draws advances alike and a tab is as wide as
 // its columns: lines are not wrapped, the fonts are monospaced, no line
 // numbers, scroll bars right and below; any other view, every view's first
@@ -46,7 +54,9 @@
 // toolkit lays out alone (LongLines.*, Seeds/RandomUse.*,
 // Loads/LayoutHoldTest.*, Cases/ShownViews.*), under every font family; the
 // rows of texts that would join lines are checked against the lines of their
-// bytes (LineRows.*, Cases/LineKeys.*). Any character but a tab takes one
+// bytes (LineRows.*, Cases/LineKeys.*), and the columns of lines whose tabs
+// the toolkit would step over against the bytes and twins of those lines
+// that it draws right (Leads/TabLeads.*). Any character but a tab takes one
 // column, as a monospaced font draws it (each stray byte too, in the four
 // families the tests use); a byte sequence that is no UTF-8 may be measured
 // otherwise by the toolkit.
@@ -62,6 +72,13 @@
 // its line break, the toolkit would place a press or a drag on that byte's
 // right half or past the row's end beyond the line break, and pick a word or
 // a line on into the next: long_mouse brings what it did back onto the line.
+// On a row with a byte that leads the toolkit over a tab, it would place a
+// press or a drag by the columns it steps: long_mouse makes the row start, for
+// the toolkit, at the place under the mouse by the row's columns, the offset
+// moved to put that place under the mouse. Up and Down onto such a line find
+// the place of their x by its columns too (long_place_at). The columns count
+// a stray continuation byte (0x80 to 0xBF) as no column, though it is drawn
+// in one cell: on a row that holds one, these places are off by as many.
 // Not here: a move between two long lines far along them, the mouse held
 // beyond the view's edges (which scrolls the view), and the line start and
 // end that Home, End and a triple click find a character at a time.
@@ -99,6 +116,13 @@ void long_mouse(ViewEditor *editor, int event);
 // Before the toolkit handles a key in editor: for a move up or down, sets the
 // x that the move keeps, where none is set, to that of the insert position.
 void long_key(ViewEditor *editor, int key);
+
+// The position that Up or Down to the line that starts at line_start, keeping
+// x pixels from the line's start, lands on in editor, where it is laid out
+// here as a text that may lead the toolkit over a tab (by the columns of
+// line_columns.h, as a press there is placed); -1 where the toolkit's own
+// measure serves.
+int long_place_at(ViewEditor *editor, int line_start, int x);
 
 // Around the toolkit's draw() of editor. Where it shows a long row,
 // long_draw_begin puts a copy of what shows in the place of its text (as the
