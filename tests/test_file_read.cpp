@@ -213,8 +213,8 @@ TEST_F(OddBytesLoad, AFileReadAheadComesInAsAnyOther) {
   }
 }
 
-// A file's lines are counted, and its bytes looked at for one that leads
-// over a line break, as its bytes come in: a step at a time by the threads
+// A file's lines are counted, and its bytes looked at for one that leads the
+// toolkit over a line break or a tab, as its bytes come in: a step at a time by the threads
 // that read it ahead, each thread its part, and a piece at a time by the read
 // itself, which takes up from them for what came since. What they find is
 // what a look at the whole file finds, with such a byte close before the end
@@ -239,6 +239,12 @@ TEST_F(OddBytesLoad, WhatTheReadFindsAsItGoesIsWhatTheBytesHold) {
       bytes.replace(end - before, 6,
                     "\xfc"
                     "abcd\n");
+      cases.push_back({bytes, "", true});
+      // A four-byte lead, its tab past the end of the step or part.
+      bytes = plain;
+      bytes.replace(end - before, 4,
+                    "\xf6"
+                    "ab\t");
       cases.push_back({bytes, "", true});
     }
   cases.push_back({plain + "\xfc"
