@@ -754,41 +754,45 @@ void long_mouse(ViewEditor *editor, int event) {
     int start = starts[row];
     int end = row + 1 < rows && starts[row + 1] != -1 ? starts[row + 1] - 1 : editor->*D::last_char;
     if (start < 0) return;
-    if (may_mislead(editor->buffer()) && leads_over_tab(editor->buffer(), start, end)) {
-      // The toolkit would find the place from the row's start, stepping over
-      // a tab: the row starts, for it, at the place under the mouse.
-      const int advance = advance_of(editor);
-      if (!advance) return;
-      hear_row_press(editor, *view, event, x, start, end, advance);
-      const int offset = editor->*D::horizontal_offset;
-      view->pressed = true;
-      view->pressed_row = row;
-      view->pressed_start = start;
-      view->pressed_offset = offset;
-      starts[row] = place_at(editor->buffer(), start,
-                             static_cast<long long>(Fl::event_x()) - area.x + offset, advance);
-      editor->*D::horizontal_offset = area.x - Fl::event_x();
+    Fl_Text_Buffer *buffer = editor->buffer();
+    const bool long_row = end - start >= LONG_ROW;
+    const int advance = long_row || may_mislead(buffer) ? advance_of(editor) : 0;
+    if (!advance) {
+      if (!long_row) hear_row_press(editor, *view, event, x, start, end, 0);
       return;
     }
-    if (end - start < LONG_ROW) {
+    const int offset = editor->*D::horizontal_offset;
+    const int tab = buffer->tab_distance();
+    // The toolkit finds the place under the mouse from the row's start, on a
+    // long row from a tab stop two tabs or more left of the mouse, stepping
+    // through the characters by the lengths their first bytes announce: over
+    // a tab, it would miss the place. Then the row starts, for it, at the
+    // place under the mouse by the row's columns.
+    auto tab_stop_left = [&](int at_x) {
+      const int column = std::max(0, (at_x - area.x + offset) / advance - 2 * tab);
+      return line_position(buffer, start, column - column % tab);
+    };
+    const int from = long_row ? tab_stop_left(x) : start;
+    const int near = place_at(buffer, start, static_cast<long long>(x) - area.x + offset, advance);
+    const bool exact = may_mislead(buffer) && leads_over_tab(buffer, from, std::min(end, near + 1));
+    if (!long_row && !exact) {
       hear_row_press(editor, *view, event, x, start, end, 0);
       return;
     }
-    int advance = advance_of(editor);
-    if (!advance) return;
     hear_row_press(editor, *view, event, x, start, end, advance);
     x = Fl::event_x();
-    int offset = editor->*D::horizontal_offset;
-    int tab = editor->buffer()->tab_distance();
-    int column = std::max(0, (x - area.x + offset) / advance - 2 * tab);
-    int from = line_position(editor->buffer(), start, column - column % tab);
     view->pressed = true;
     view->pressed_row = row;
     view->pressed_start = start;
     view->pressed_offset = offset;
-    starts[row] = from;
-    editor->*D::horizontal_offset =
-        offset - columns_to_pixels(line_column(editor->buffer(), start, from), advance);
+    if (exact) {
+      starts[row] = place_at(buffer, start, static_cast<long long>(x) - area.x + offset, advance);
+      editor->*D::horizontal_offset = area.x - x;
+    } else {
+      starts[row] = tab_stop_left(x);
+      editor->*D::horizontal_offset =
+          offset - columns_to_pixels(line_column(buffer, start, starts[row]), advance);
+    }
   } else if (event == FL_NO_EVENT) {
     put_back(editor);
     if (!view) return;
