@@ -10,6 +10,7 @@
 #include "app/document.h"
 #include "app/editor_window.h"
 #include "text/byte_keys.h"
+#include "text/long_lines.h"
 #include "text/text_drawing.h"
 #include "text/toolkit_members.h"
 #include "text/view_state.h"
@@ -65,6 +66,7 @@ struct LeadCase {
   std::string lead; // a stray lead byte
   std::string gap;  // the bytes between it and the tab
   std::string eol;  // how each line ends
+  bool long_rows;   // each line of LONG_ROW bytes or more
 };
 
 std::vector<LeadCase> lead_cases() {
@@ -78,12 +80,13 @@ std::vector<LeadCase> lead_cases() {
   static std::vector<std::string> names;
   for (const auto &lead : leads)
     for (const std::string &gap : lead.gaps)
-      for (const char *eol : {"\n", "\r\n"}) {
-        names.push_back(std::string("a lead announcing ") + lead.name + ", the tab " +
-                        std::to_string(gap.size()) + " later, " +
-                        (eol[0] == '\r' ? "CR LF" : "LF"));
-        cases.push_back({nullptr, lead.lead, gap, eol});
-      }
+      for (const char *eol : {"\n", "\r\n"})
+        for (bool long_rows : {false, true}) {
+          names.push_back(std::string("a lead announcing ") + lead.name + ", the tab " +
+                          std::to_string(gap.size()) + " later, " +
+                          (eol[0] == '\r' ? "CR LF" : "LF") + (long_rows ? ", long rows" : ""));
+          cases.push_back({nullptr, lead.lead, gap, eol, long_rows});
+        }
   for (size_t i = 0; i < cases.size(); i++)
     cases[i].description = names[i].c_str();
   return cases;
@@ -113,7 +116,8 @@ protected:
     for (const char *prefix : PREFIXES)
       for (const std::string &letter : {std::string("x"), c.lead, utf8}) {
         starts.push_back(static_cast<int>(text.size()));
-        text += prefix + letter + c.gap + "\tYz\tW" + c.eol;
+        text += prefix + letter + c.gap + "\tYz\tW" + std::string(c.long_rows ? LONG_ROW : 0, 'q') +
+                c.eol;
       }
     text_drawing_install();
     view = shown_view_on(text, 0);
@@ -195,7 +199,7 @@ TEST_P(TabLeads, PressesAndLineMovesLandOnTheTwinsBytes) {
     // Onto the line from its plain twin above and its UTF-8 twin below (the
     // toolkit's own moves onto a line with tabs may land a character short).
     const int cell = static_cast<int>(strlen(PREFIXES[k]));
-    for (int at = 0; at <= length; at++) {
+    for (int at = 0; at <= length; at = at < 24 ? at + 1 : std::max(at + 1, length)) {
       SCOPED_TRACE("at byte " + std::to_string(at));
       place_cursor(starts[row] + at);
       press(view, FL_Down);
@@ -208,25 +212,26 @@ TEST_P(TabLeads, PressesAndLineMovesLandOnTheTwinsBytes) {
   }
 }
 
-// Right steps a byte at a time along the line, End goes to its end (before a
-// CR), and a letter typed after the tab goes after it.
+// Right steps a byte at a time along the line, a letter typed after a press
+// just after the tab goes after it, and End goes to the line's end (before a
+// CR).
 TEST_P(TabLeads, KeysStepTheBytes) {
   const int row = 2 * LINES_EACH + 1;
   const int length = starts[row + 1] - starts[row] - static_cast<int>(GetParam().eol.size());
   editor->insert_position(starts[row]);
-  for (int at = 1; at <= length; at++) {
+  for (int at = 1; at <= std::min(length, 24); at++) {
     press(view, FL_Right);
     EXPECT_EQ(editor->insert_position(), starts[row] + at);
   }
-  editor->insert_position(starts[row]);
-  press(view, FL_End);
-  EXPECT_EQ(editor->insert_position(), starts[row] + length);
   const int tab = static_cast<int>(text.find('\t', starts[row]));
   const int tab_column = (tab - starts[row]) / 8 * 8 + 8; // where the tab ends
   press_at(row, tab_column * advance + advance / 4);
   EXPECT_EQ(editor->insert_position(), tab + 1) << "a press just after the tab";
   press(view, 'Q', "Q");
   EXPECT_EQ(document_text().substr(tab, 3), "\tQY");
+  place_cursor(starts[row]);
+  press(view, FL_End);
+  EXPECT_EQ(editor->insert_position(), starts[row] + length + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Leads, TabLeads, ::testing::ValuesIn(lead_cases()),
