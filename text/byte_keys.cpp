@@ -1,6 +1,7 @@
 #include "text/byte_keys.h"
 
 #include "text/buffer_access.h"
+#include "text/line_columns.h"
 #include "text/line_search.h"
 #include "text/long_lines.h"
 #include "text/toolkit_members.h"
@@ -226,8 +227,31 @@ bool move_line(Fl_Text_Editor *editor, bool down) {
   return true;
 }
 
+// The toolkit finds the place of the x that Up, Down, Page Up and Page Down
+// keep on the line moved to with its text area's left margin counted into
+// the tabs' widths, one character short after a tab: from just after the tab
+// of "x\tYz", Down onto the same line lands before it, and from a line's end
+// onto a line as long with a tab, before its last character. Where every
+// character the view draws advances alike, the place is the x's column in the
+// line's bytes instead, the last place at or before it.
+void land_by_column(Fl_Text_Editor *editor) {
+  ViewEditor *view = dynamic_cast<ViewEditor *>(editor);
+  const int x = editor->*D::preferred_x;
+  if (!view || x < 0 || editor->*D::wrapping) return;
+  Fl_Text_Buffer *buffer = editor->buffer();
+  const int advance = view_metrics(view).advance, tab = buffer->tab_distance();
+  if (advance <= 0 || editor->col_to_x(tab) != tab * advance) return;
+  const int pos = editor->insert_position();
+  const int at = line_position(buffer, line_start_at(buffer, pos), x / advance);
+  if (at == pos) return;
+  editor->insert_position(at);
+  editor->*D::preferred_x = x;
+  editor->show_insert_position();
+}
+
 // Up, Down, Page Up and Page Down, with or without Shift: the toolkit's own
-// where it reads every line moved to right, else the same moves line by line.
+// where it reads every line moved to right, placed by columns as above; else
+// the same moves line by line.
 int move_lines(int key, Fl_Text_Editor *editor, int state) {
   const bool down = key == FL_Down || key == FL_Page_Down;
   const int lines = key == FL_Up || key == FL_Down ? 1 : editor->*D::visible_rows - 1;
@@ -239,7 +263,18 @@ int move_lines(int key, Fl_Text_Editor *editor, int state) {
     misread = start >= 0 && (line_misread(buffer, start) || by_columns(view, buffer, start));
     if (start >= buffer->length()) break;
   }
-  if (!misread) return toolkit_key(key, state, editor);
+  if (!misread && !state) {
+    const int handled = toolkit_key(key, state, editor);
+    land_by_column(editor);
+    return handled;
+  }
+  if (!misread) {
+    // The toolkit's move with Shift is its move, then the selection extended.
+    Fl_Text_Editor::kf_move(key, editor);
+    land_by_column(editor);
+    extend_selection(editor);
+    return 1;
+  }
   begin_move(editor);
   for (int i = 0; i < lines && move_line(editor, down); i++) {
   }
