@@ -3,7 +3,8 @@
  * action (a launch, a key, a click) to what the user sees (the window's
  * pixels painted and settled, a message dialog up, the file on disk). One
  * process does all the measuring: keys and clicks go through XTEST, pixels
- * are polled with XGetImage, so no helper process is started inside a timed
+ * are polled into shared memory (XShmGetImage; XGetImage where the server has
+ * no MIT-SHM, at a coarser grain), so no helper process is started inside a timed
  * span. ced, its baselines and its peers are measured in the same run,
  * interleaved within every repetition, each pinned to the same cores.
  *
@@ -27,6 +28,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <errno.h>
@@ -39,6 +41,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -331,6 +335,62 @@ static int title_holds(Window w, const char *part) {
   return strstr(t, part) != NULL;
 }
 
+/* The window's pixels, read into shared memory where the server offers it:
+ * a grab through the connection copies a megabyte through the socket, and
+ * took most of a millisecond, the measure's resolution for a key. */
+static XImage *shared_image;
+static XShmSegmentInfo shared_segment;
+static int shared_width, shared_height, shared_off;
+
+/* The image of w's pixels in shared memory, made anew when w's size changed;
+ * NULL where shared memory is not to be had. */
+static XImage *shared_image_of(const XWindowAttributes *a) {
+  if (shared_off) return NULL;
+  if (shared_image && shared_width == a->width && shared_height == a->height) return shared_image;
+  if (shared_image) {
+    XShmDetach(dpy, &shared_segment);
+    XDestroyImage(shared_image);
+    shmdt(shared_segment.shmaddr);
+    shared_image = NULL;
+  }
+  if (!XShmQueryExtension(dpy)) {
+    shared_off = 1;
+    return NULL;
+  }
+  XImage *image = XShmCreateImage(dpy, a->visual, a->depth, ZPixmap, NULL, &shared_segment,
+                                  a->width, a->height);
+  if (!image) {
+    shared_off = 1;
+    return NULL;
+  }
+  shared_segment.shmid =
+      shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * image->height, IPC_CREAT | 0600);
+  shared_segment.shmaddr = image->data =
+      shared_segment.shmid < 0 ? (char *)-1 : shmat(shared_segment.shmid, NULL, 0);
+  if (shared_segment.shmaddr == (char *)-1) {
+    if (shared_segment.shmid >= 0) shmctl(shared_segment.shmid, IPC_RMID, NULL);
+    image->data = NULL;
+    XDestroyImage(image);
+    shared_off = 1;
+    return NULL;
+  }
+  shared_segment.readOnly = False;
+  x_failed = 0;
+  XShmAttach(dpy, &shared_segment);
+  XSync(dpy, False);
+  shmctl(shared_segment.shmid, IPC_RMID, NULL); /* gone once both let go */
+  if (x_failed) {
+    XDestroyImage(image);
+    shmdt(shared_segment.shmaddr);
+    shared_off = 1;
+    return NULL;
+  }
+  shared_image = image;
+  shared_width = a->width;
+  shared_height = a->height;
+  return image;
+}
+
 /* A hash of the window's pixels (0 when they cannot be read); *uniform tells
  * whether every pixel has one colour. */
 static unsigned long long grab(Window w, int *uniform) {
@@ -338,22 +398,37 @@ static unsigned long long grab(Window w, int *uniform) {
   x_failed = 0;
   *uniform = 1;
   if (!XGetWindowAttributes(dpy, w, &a) || x_failed || a.map_state != IsViewable) return 0;
-  XImage *image = XGetImage(dpy, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-  if (!image || x_failed) {
-    if (image) XDestroyImage(image);
-    return 0;
-  }
-  unsigned long long hash = 1469598103934665603ull;
-  const unsigned first = *(unsigned *)image->data;
-  int same = 1;
-  for (int y = 0; y < image->height; y++) {
-    const unsigned *row = (const unsigned *)(image->data + (size_t)y * image->bytes_per_line);
-    for (int x = 0; x < image->width; x++) {
-      hash = (hash ^ row[x]) * 1099511628211ull;
-      same &= row[x] == first;
+  XImage *image = shared_image_of(&a);
+  if (image) {
+    if (!XShmGetImage(dpy, w, image, 0, 0, AllPlanes) || x_failed) return 0;
+  } else {
+    image = XGetImage(dpy, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!image || x_failed) {
+      if (image) XDestroyImage(image);
+      return 0;
     }
   }
-  XDestroyImage(image);
+  /* Eight bytes a step: two pixels. */
+  unsigned long long hash = 1469598103934665603ull;
+  const unsigned first = *(unsigned *)image->data;
+  const unsigned long long both = first | (unsigned long long)first << 32;
+  int same = 1;
+  for (int y = 0; y < image->height; y++) {
+    const char *row = image->data + (size_t)y * image->bytes_per_line;
+    const int words = image->width / 2;
+    for (int x = 0; x < words; x++) {
+      unsigned long long pair;
+      memcpy(&pair, row + 8 * (size_t)x, 8);
+      hash = (hash ^ pair) * 1099511628211ull;
+      same &= pair == both;
+    }
+    if (image->width % 2) {
+      const unsigned last = ((const unsigned *)row)[image->width - 1];
+      hash = (hash ^ last) * 1099511628211ull;
+      same &= last == first;
+    }
+  }
+  if (image != shared_image) XDestroyImage(image);
   *uniform = same;
   return hash ? hash : 1;
 }
