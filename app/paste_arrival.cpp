@@ -216,17 +216,6 @@ void drop_letters() {
   a.letters = nullptr;
 }
 
-// Forgets the paste: the thread stopped, the blocks freed.
-void forget() {
-  stop_thread();
-  free(a.text);
-  drop_letters();
-  a.text = nullptr;
-  a.capacity = 0;
-  std::vector<char>().swap(a.discard);
-  a.active = false;
-}
-
 // Gives the blocks up, for a paste that will be refused: its pieces go on
 // into room that keeps nothing.
 void give_up_blocks() {
@@ -235,6 +224,13 @@ void give_up_blocks() {
   drop_letters();
   a.text = nullptr;
   a.capacity = 0;
+}
+
+// Forgets the paste: the thread stopped, the blocks freed.
+void forget() {
+  give_up_blocks();
+  std::vector<char>().swap(a.discard);
+  a.active = false;
 }
 
 // Grows both blocks to capacity bytes at least, the thread stopped

@@ -254,7 +254,8 @@ bool stall_until_alert(OtherClient &other) {
   return run_until(other, 20, [] { return !script.alerts.empty(); });
 }
 
-class ClipboardPaste : public EditorTest, public ::testing::WithParamInterface<Answer> {
+// A shown view, the clipboard handled as the editor handles it.
+class ClipboardView : public EditorTest {
 protected:
   void SetUp() override {
     EditorTest::SetUp();
@@ -266,6 +267,8 @@ protected:
   }
   EditorWindow *view = nullptr;
 };
+
+class ClipboardPaste : public ClipboardView, public ::testing::WithParamInterface<Answer> {};
 
 const std::string STALLED =
     "The paste did not arrive: the program holding the text stopped sending "
@@ -521,18 +524,8 @@ std::string without_returns_before_newlines(const std::string &text) {
 
 void PrintTo(const InPlace &c, std::ostream *out) { *out << c.name; }
 
-class ClipboardPasteInPlace : public EditorTest, public ::testing::WithParamInterface<InPlace> {
-protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    x_selection_install(paste_failed);
-    paste_arrival_install();
-    view = open_view();
-    view->show();
-    Fl::check();
-  }
-  EditorWindow *view = nullptr;
-};
+class ClipboardPasteInPlace : public ClipboardView,
+                              public ::testing::WithParamInterface<InPlace> {};
 
 TEST_P(ClipboardPasteInPlace, GoesInAsTheToolkitsPasteWithTheLettersOfAFreshParse) {
   const InPlace &c = GetParam();

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -225,20 +226,29 @@ std::string as_utf8(std::string text) {
   return text;
 }
 
+// The files matching wildcard in the first tarball that tarball (a shell
+// pattern) names, one after the other in the tarball's order, up to most
+// bytes or a little more; empty when there is none.
+std::string from_tarball(const char *tarball, const char *wildcard, size_t most) {
+  std::string sources;
+  const std::string command = std::string("tar -xJOf \"$(ls ") + tarball +
+                              " 2>/dev/null | head -1)\" --wildcards '" + wildcard +
+                              "' 2>/dev/null";
+  if (FILE *pipe = popen(command.c_str(), "r")) {
+    char piece[1 << 16];
+    size_t got;
+    while (sources.size() < most && (got = fread(piece, 1, sizeof piece, pipe)) > 0)
+      sources.append(piece, got);
+    pclose(pipe);
+  }
+  return sources;
+}
+
 // The C sources of binutils, from the tarball of binutils-source, in the
 // tarball's order, again from the first when they run out, to exactly bytes
 // bytes; empty when the tarball is missing.
 std::string binutils_c(size_t bytes) {
-  std::string sources;
-  if (FILE *pipe = popen("tar -xJOf \"$(ls /usr/src/binutils/binutils-*.tar.xz 2>/dev/null | "
-                         "head -1)\" --wildcards '*.c' 2>/dev/null",
-                         "r")) {
-    char piece[1 << 16];
-    size_t got;
-    while ((got = fread(piece, 1, sizeof piece, pipe)) > 0)
-      sources.append(piece, got);
-    pclose(pipe);
-  }
+  std::string sources = from_tarball("/usr/src/binutils/binutils-*.tar.xz", "*.c", SIZE_MAX);
   if (sources.size() < MEGABYTE || sources.find('\0') != std::string::npos) return "";
   // A few files are Latin-1, which vim converts and mousepad asks about: their
   // odd bytes become '?', so that every peer reads the same bytes.
@@ -254,16 +264,8 @@ std::string binutils_c(size_t bytes) {
 // tarball's order, to exactly bytes bytes: code dense in short names, hex
 // numbers and register tables. Empty when the tarball is missing.
 std::string linux_c(size_t bytes) {
-  std::string sources;
-  if (FILE *pipe = popen("tar -xJOf \"$(ls /usr/src/linux-source-*.tar.xz 2>/dev/null | "
-                         "head -1)\" --wildcards '*/drivers/*.c' 2>/dev/null",
-                         "r")) {
-    char piece[1 << 16];
-    size_t got;
-    while (sources.size() < bytes + MEGABYTE && (got = fread(piece, 1, sizeof piece, pipe)) > 0)
-      sources.append(piece, got);
-    pclose(pipe);
-  }
+  std::string sources =
+      from_tarball("/usr/src/linux-source-*.tar.xz", "*/drivers/*.c", bytes + MEGABYTE);
   if (sources.size() < bytes + 4096 || sources.find('\0') != std::string::npos) return "";
   return fit_to_size(as_utf8(std::move(sources)), bytes);
 }
